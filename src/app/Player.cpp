@@ -66,13 +66,9 @@ void Player::Setup(Adapter* adapter_, Screen* screen_, DrawContext* drawContext_
   gbuffer = std::make_unique<GBuffer>(adapter, static_cast<uint32_t>(screen->width),
                                       static_cast<uint32_t>(screen->height));
   renderer = std::make_unique<SceneRenderer>(adapter, drawContext);
-  camera = LookAtFrame({0, 0, -8, 0}, {0, 0, 0, 0}, {0, 1, 0, 0});
-  projection = FrameProjection(screen->width, screen->height);
-  rect = {0, 0, screen->width, screen->height};
-  depth = screen->depthBuffer;
   dirLightList.reserve(kDirLightReserve);
   pointLightList.reserve(kPointLightReserve);
-  BeginScene();
+  ResetRegisters();
 
   for (GpuResource*& target : images) target = CreateSwapTarget(adapter, *screen);
   imageIndex = 0;
@@ -123,8 +119,25 @@ void Player::ClearGraph() {
 void Player::RebuildGraph(const DataNode* document) {
   ClearGraph();
   renderer = std::make_unique<SceneRenderer>(adapter, drawContext);
+  // The registers and the scene state still hold what the old graph's last frame left: the old
+  // renderer's G-buffer pass, its operators' textures and image. The new graph's load-time pass
+  // must start from the same state as the first load's, never from pointers into the old graph.
+  ResetRegisters();
   LoadGraph(operators, DataAccessor(document));
   RunLoadTimePass();
+}
+
+void Player::ResetRegisters() {
+  image = nullptr;
+  scalar = 0.0f;
+  text.clear();
+  camera = LookAtFrame({0, 0, -8, 0}, {0, 0, 0, 0}, {0, 1, 0, 0});
+  if (screen) {
+    projection = FrameProjection(screen->width, screen->height);
+    rect = {0, 0, screen->width, screen->height};
+    depth = screen->depthBuffer;
+  }
+  BeginScene();
 }
 
 void Player::Release() {

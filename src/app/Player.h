@@ -59,6 +59,9 @@ public:
   void RebuildGraph(const DataNode* document);
   // Destroys the running graph, leaving the FinalOutput alone.
   void ClearGraph();
+  // Registers and scene state as a graph finds them when it is loaded: nothing in them refers to
+  // an earlier graph or renderer.
+  void ResetRegisters();
   // Releases the scene renderer and the G-buffer.
   void Release();
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -241,7 +242,11 @@ std::unique_ptr<LwObject> LoadLwObject(std::span<const std::uint8_t> file) {
 std::unique_ptr<LwObject> LoadLwObjectFile(std::string_view path) {
   std::string native(path);
   std::replace(native.begin(), native.end(), '\\', '/');
-  std::ifstream stream(native, std::ios::binary);
+  std::error_code notAFile;
+  // A folder opens as a stream, and reading it throws: only plain files hold an object.
+  const bool plainFile = std::filesystem::is_regular_file(native, notAFile);
+  std::ifstream stream;
+  if (plainFile) stream.open(native, std::ios::binary);
   std::vector<std::uint8_t> bytes;
   if (stream) {
     bytes.assign(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
