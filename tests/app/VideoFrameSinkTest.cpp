@@ -131,7 +131,11 @@ std::string ToneBursts(double seconds, const std::vector<double>& onsets) {
   wav += "RIFF";
   put(36 + count * 2, 4);
   wav += "WAVEfmt ";
-  put(16, 4), put(1, 2), put(1, 2), put(kRate, 4), put(kRate * 2, 4), put(2, 2), put(16, 2);
+  // Format chunk: 16 bytes of PCM, one channel, the rate, bytes a second, bytes a frame, bits.
+  for (const auto& [value, bytes] : {std::pair<uint32_t, int>{16, 4}, {1, 2}, {1, 2}, {kRate, 4}, {kRate * 2, 4},
+                                    {2, 2}, {16, 2}}) {
+    put(value, bytes);
+  }
   wav += "data";
   put(count * 2, 4);
   for (uint32_t i = 0; i < count; ++i) {
