@@ -18,18 +18,37 @@ std::string Number(double value) {
   return text;
 }
 
+// The frames are sRGB: BT.709 primaries, encoded with the sRGB curve. They are converted to YUV with
+// the BT.709 matrix in the limited range and the stream says so (primaries, transfer, matrix and
+// range), so that players decode the colours that were rendered. Untagged, HD video is decoded as
+// BT.709 while ffmpeg's default conversion is BT.601, 18 levels off in green.
+const std::vector<std::string> kColourArguments{
+    "-vf", "scale=out_color_matrix=bt709:out_range=tv:flags=accurate_rnd+full_chroma_int,format=yuv420p",
+    "-pix_fmt", "yuv420p", "-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "iec61966-2-1",
+    "-color_range", "tv"};
+
 // Codecs a person can play anywhere: H.264 with AAC in MP4 and Matroska, VP9 with Opus in WebM.
 struct Codecs {
   std::vector<std::string> video, audio;
+  // Seconds the music's timestamps are put later before encoding (see below).
+  double soundOffset = 0.0;
 };
+
+// The Opus encoder starts its sound 312 samples at 48 kHz before the first sample it was given (its
+// pre-skip, which the decoder drops again). ffmpeg's Matroska muxer (5.1, as Debian 12 has it) moves
+// every stream later by that much to keep the timestamps positive, and then the demuxer takes the
+// pre-skip off the sound's timestamps: the picture would come 6.5 ms after the sound. Given the
+// sound that much later, the first encoded sound starts at 0, nothing is moved, and the decoded
+// sound starts with the picture.
+constexpr double kOpusPreSkipSeconds = 312.0 / 48000.0;
 
 Codecs CodecsFor(const std::filesystem::path& out) {
   if (out.extension() == ".webm") {
-    return {{"-c:v", "libvpx-vp9", "-b:v", "0", "-crf", "30", "-row-mt", "1", "-pix_fmt", "yuv420p"},
-            {"-c:a", "libopus", "-b:a", "160k"}};
+    return {{"-c:v", "libvpx-vp9", "-b:v", "0", "-crf", "30", "-row-mt", "1"},
+            {"-c:a", "libopus", "-b:a", "160k"},
+            kOpusPreSkipSeconds};
   }
-  return {{"-c:v", "libx264", "-preset", "medium", "-crf", "18", "-pix_fmt", "yuv420p"},
-          {"-c:a", "aac", "-b:a", "192k"}};
+  return {{"-c:v", "libx264", "-preset", "medium", "-crf", "18"}, {"-c:a", "aac", "-b:a", "192k"}};
 }
 
 bool WriteAll(int fd, const uint8_t* data, size_t size) {
@@ -54,6 +73,10 @@ std::vector<std::string> VideoFrameSink::EncoderArguments(const std::filesystem:
   const Codecs codecs = CodecsFor(out);
   const bool withSound = !sound.music.empty();
   if (withSound) {
+    if (codecs.soundOffset != 0.0) {
+      arguments.emplace_back("-itsoffset");
+      arguments.push_back(Number(codecs.soundOffset));
+    }
     for (const std::string& argument : {std::string("-ss"), Number(sound.from), std::string("-t"),
                                         Number(sound.duration), std::string("-i"), sound.music.string()}) {
       arguments.push_back(argument);
@@ -61,6 +84,7 @@ std::vector<std::string> VideoFrameSink::EncoderArguments(const std::filesystem:
     // -shortest: a render stopped early keeps only the sound of the frames it has.
     for (const char* argument : {"-map", "0:v", "-map", "1:a", "-shortest"}) arguments.emplace_back(argument);
   }
+  arguments.insert(arguments.end(), kColourArguments.begin(), kColourArguments.end());
   arguments.insert(arguments.end(), codecs.video.begin(), codecs.video.end());
   if (withSound) arguments.insert(arguments.end(), codecs.audio.begin(), codecs.audio.end());
   arguments.push_back(out.string());
