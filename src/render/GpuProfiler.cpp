@@ -2,6 +2,8 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
+
 namespace orvane {
 namespace {
 
@@ -15,15 +17,36 @@ bool Finished(uint32_t query) {
   return done != 0;
 }
 
-double MillisecondsBetween(uint32_t begin, uint32_t end) {
-  if (begin == 0 || end == 0) return 0.0;
-  GLuint64 a = 0, b = 0;
-  glGetQueryObjectui64v(begin, GL_QUERY_RESULT, &a);
-  glGetQueryObjectui64v(end, GL_QUERY_RESULT, &b);
-  return b > a ? static_cast<double>(b - a) * 1e-6 : 0.0;
+// The stamp in milliseconds after `origin` (0 for a query that was never made or lies before it).
+double MillisecondsAfter(uint32_t query, GLuint64 origin) {
+  if (query == 0) return 0.0;
+  GLuint64 stamp = 0;
+  glGetQueryObjectui64v(query, GL_QUERY_RESULT, &stamp);
+  return stamp > origin ? static_cast<double>(stamp - origin) * 1e-6 : 0.0;
 }
 
 }  // namespace
+
+GpuFrameTiming SplitFrameTime(double totalMs, const std::vector<GroupSpan>& groups, bool measured) {
+  GpuFrameTiming timing;
+  timing.measured = measured;
+  timing.totalMs = totalMs;
+  std::vector<double> own(groups.size(), 0.0);
+  for (size_t i = 0; i < groups.size(); ++i) {
+    const double span = std::max(0.0, groups[i].endMs - groups[i].beginMs);
+    own[i] += span;
+    const int parent = groups[i].parent;
+    if (parent >= 0 && static_cast<size_t>(parent) < groups.size()) own[static_cast<size_t>(parent)] -= span;
+  }
+  double covered = 0.0;
+  for (size_t i = 0; i < groups.size(); ++i) {
+    own[i] = std::max(0.0, own[i]);
+    covered += own[i];
+    timing.labels.emplace_back(groups[i].label, own[i]);
+  }
+  timing.labels.emplace_back(kOtherLabel, std::max(0.0, totalMs - covered));
+  return timing;
+}
 
 GpuProfiler::GpuProfiler() {
   GLint bits = 0;
@@ -81,8 +104,9 @@ void GpuProfiler::EndFrame() {
 
 void GpuProfiler::BeginGroup(const char* label) {
   if (!inFrame_) return;
+  const int parent = open_.empty() ? -1 : static_cast<int>(open_.back());
   open_.push_back(current_.groups.size());
-  current_.groups.push_back(Group{label ? label : "", Stamp(), 0});
+  current_.groups.push_back(Group{label ? label : "", Stamp(), 0, parent});
 }
 
 void GpuProfiler::EndGroup() {
@@ -96,11 +120,14 @@ std::vector<GpuFrameTiming> GpuProfiler::Collect(bool wait) {
   if (wait && !pending_.empty()) glFinish();
   while (!pending_.empty() && (wait || Finished(pending_.front().end))) {
     Frame& frame = pending_.front();
-    GpuFrameTiming timing;
-    timing.measured = available_;
-    timing.totalMs = MillisecondsBetween(frame.begin, frame.end);
-    for (const Group& group : frame.groups) timing.labels.emplace_back(group.label, MillisecondsBetween(group.begin, group.end));
-    timings.push_back(std::move(timing));
+    GLuint64 origin = 0;
+    if (frame.begin) glGetQueryObjectui64v(frame.begin, GL_QUERY_RESULT, &origin);
+    std::vector<GroupSpan> spans;
+    for (const Group& group : frame.groups) {
+      spans.push_back({group.label, MillisecondsAfter(group.begin, origin), MillisecondsAfter(group.end, origin),
+                       group.parent});
+    }
+    timings.push_back(SplitFrameTime(MillisecondsAfter(frame.end, origin), spans, available_));
     Release(frame);
     pending_.pop_front();
   }

@@ -1,7 +1,8 @@
 #pragma once
 // GPU time of each frame and of each labelled group in it (the labels of Adapter::BeginEvent),
 // measured with timestamp queries and read back frames later, when the GPU has finished them,
-// so that measuring never makes the CPU wait.
+// so that measuring never makes the CPU wait. A group's time leaves out the groups nested in it,
+// and what no group covers is reported as "other": the entries of a frame add up to the frame.
 
 #include <cstdint>
 #include <deque>
@@ -14,8 +15,25 @@ namespace orvane {
 struct GpuFrameTiming {
   bool measured = false;  // false where the driver has no timer queries: groups counted, no times
   double totalMs = 0.0;
-  std::vector<std::pair<std::string, double>> labels;  // one entry per group, in issue order
+  // One entry per group, in issue order, then kOtherLabel: they add up to totalMs.
+  std::vector<std::pair<std::string, double>> labels;
 };
+
+// The entry for the frame's time outside every group.
+inline constexpr const char* kOtherLabel = "other";
+
+// A group as measured, in milliseconds from the frame's start; `parent` is the index of the group
+// it is nested in, -1 for none.
+struct GroupSpan {
+  std::string label;
+  double beginMs = 0.0;
+  double endMs = 0.0;
+  int parent = -1;
+};
+
+// The frame's entries: each group's own time (its span less the spans of the groups directly
+// nested in it) and "other" (the frame less every group's own time), none below zero.
+GpuFrameTiming SplitFrameTime(double totalMs, const std::vector<GroupSpan>& groups, bool measured);
 
 class GpuProfiler {
 public:
@@ -39,6 +57,7 @@ private:
     std::string label;
     uint32_t begin = 0;
     uint32_t end = 0;
+    int parent = -1;
   };
   struct Frame {
     uint32_t begin = 0;
