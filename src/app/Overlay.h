@@ -4,9 +4,15 @@
 // of each labelled group, the time with a bar that seeks, the loop range, and the latest reload
 // messages and --check findings. It is drawn into the window after the frame has been blitted
 // there, so it never reaches the back buffer, rendered frames or screenshots.
+//
+// The panel can be moved, resized and collapsed with the mouse; where it is and how large is kept
+// in a small settings file (Dear ImGui's ini format) and restored by the next run. Its first size
+// follows the window, so that it leaves most of a small window's picture free, and it never grows
+// past the window.
 
 #include <array>
 #include <deque>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,10 +39,20 @@ struct OverlayStats {
   double MeanFrameMs() const;
 };
 
+// Where the panel's place and size are kept: $XDG_CONFIG_HOME/orvane/overlay.ini, else
+// $HOME/.config/orvane/overlay.ini; empty (nothing kept) when neither variable is set.
+std::filesystem::path OverlaySettingsFile();
+
+// The panel's size before the user sets one, for a window of that size: at most two fifths of
+// its width and half its height, and no larger than it needs to be on a large window.
+std::array<float, 2> FirstPanelSize(float windowWidth, float windowHeight);
+
 class Overlay {
 public:
-  // Needs the window's GL context current.
-  Overlay(SDL_Window* window, void* glContext);
+  // Needs the window's GL context current. The panel's place and size are read from
+  // `settingsFile` when it exists, and written there when they change and when the overlay
+  // ends (an empty path keeps nothing).
+  Overlay(SDL_Window* window, void* glContext, std::filesystem::path settingsFile = {});
   ~Overlay();
   Overlay(const Overlay&) = delete;
   Overlay& operator=(const Overlay&) = delete;
@@ -51,9 +67,16 @@ public:
 
   // False when the backends could not start: the overlay then never draws.
   bool usable() const { return glReady_; }
+  // The panel's size as last drawn, in window pixels (0, 0 before the first draw).
+  std::array<float, 2> panelSize() const { return panelSize_; }
 
 private:
+  void SaveSettings();
+
   SDL_Window* window_;
+  std::filesystem::path settingsFile_;
+  std::array<float, 2> panelSize_{};
+  bool drawn_ = false;
   bool ownsContext_ = false;
   bool sdlReady_ = false;
   bool glReady_ = false;

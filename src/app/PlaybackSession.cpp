@@ -26,7 +26,7 @@ PlaybackSession::PlaybackSession(const CommandLine& line, Player& player, Screen
   if ((profile_ || dev_) && !screen_.adapter->profiler) screen_.adapter->profiler = std::make_unique<GpuProfiler>();
   if (!dev_) return;
   reload_ = std::make_unique<LiveReload>(player_);
-  overlay_ = std::make_unique<Overlay>(screen_.window, screen_.adapter->context);
+  overlay_ = std::make_unique<Overlay>(screen_.window, screen_.adapter->context, OverlaySettingsFile());
   SDL_ShowCursor(SDL_ENABLE);
   RunCheck();
 }
