@@ -21,6 +21,20 @@ void OverlayStats::AddFrame(double milliseconds) {
   filled = std::min(filled + 1, kHistory);
 }
 
+void OverlayStats::SetPasses(const GpuFrameTiming& timing) {
+  gpuMeasured = timing.measured;
+  gpuFrameMs = timing.totalMs;
+  cpuFrameMs = timing.cpuTotalMs;
+  passes.clear();
+  for (size_t i = 0; i < timing.labels.size(); ++i) {
+    const std::string& label = timing.labels[i].first;
+    auto same = std::find_if(passes.begin(), passes.end(), [&](const PassLine& line) { return line.label == label; });
+    if (same == passes.end()) same = passes.insert(passes.end(), PassLine{label, 0.0, 0.0});
+    same->gpuMs += timing.labels[i].second;
+    if (i < timing.cpuMs.size()) same->cpuMs += timing.cpuMs[i];
+  }
+}
+
 double OverlayStats::MeanFrameMs() const {
   if (filled == 0) return 0.0;
   double sum = 0.0;
@@ -104,12 +118,17 @@ void DrawTimings(const OverlayStats& stats) {
   ImGui::PlotLines("##frames", stats.frameMs.data(), static_cast<int>(stats.filled), offset, "frame ms", 0.0f,
                    static_cast<float>(std::max(33.3, mean * 2.0)), ImVec2(0, 32));
   ImGui::Text("CPU evaluate %.2f ms", stats.evaluateMs);
-  if (!stats.gpuMeasured) {
-    ImGui::TextUnformatted("GPU n/a");
-    return;
-  }
-  ImGui::Text("GPU frame %.2f ms", stats.gpuFrameMs);
-  for (const auto& [label, ms] : stats.gpuLabels) ImGui::Text("  %-16s %6.2f ms", label.c_str(), ms);
+  // Per pass: CPU time issuing its commands, GPU time running them.
+  ImGui::TextUnformatted("pass              CPU ms  GPU ms");
+  const auto line = [&](const char* label, double cpu, double gpu) {
+    if (stats.gpuMeasured) {
+      ImGui::Text("%-16s %7.2f %7.2f", label, cpu, gpu);
+    } else {
+      ImGui::Text("%-16s %7.2f     n/a", label, cpu);
+    }
+  };
+  line("frame", stats.cpuFrameMs, stats.gpuFrameMs);
+  for (const PassLine& pass : stats.passes) line(("  " + pass.label).c_str(), pass.cpuMs, pass.gpuMs);
 }
 
 void DrawTimeline(MusicChannel& music) {

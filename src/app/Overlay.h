@@ -1,8 +1,8 @@
 #pragma once
 // The overlay of development mode (Dear ImGui through its SDL2 and OpenGL 3 backends): frames per
-// second and a frame-time graph, CPU time of the graph's evaluation and GPU time of the frame and
-// of each labelled group, the time with a bar that seeks, the loop range, and the latest reload
-// messages and --check findings. It is drawn into the window after the frame has been blitted
+// second and a frame-time graph, CPU time of the graph's evaluation, CPU and GPU time of the
+// frame and of each pass (each labelled group, and "other" for the rest), the time with a bar
+// that seeks, the loop range, and the latest reload messages and --check findings. It is drawn into the window after the frame has been blitted
 // there, so it never reaches the back buffer, rendered frames or screenshots.
 //
 // The panel can be moved, resized and collapsed with the mouse; where it is and how large is kept
@@ -17,12 +17,21 @@
 #include <utility>
 #include <vector>
 
+#include "render/GpuProfiler.h"
+
 union SDL_Event;
 struct SDL_Window;
 
 namespace orvane {
 
 class MusicChannel;
+
+// One line of the pass table: a label's CPU time (issuing its commands) and GPU time in one frame.
+struct PassLine {
+  std::string label;
+  double cpuMs = 0.0;
+  double gpuMs = 0.0;
+};
 
 // What the overlay shows of the frames so far.
 struct OverlayStats {
@@ -31,12 +40,15 @@ struct OverlayStats {
   size_t next = 0;
   size_t filled = 0;
   double evaluateMs = 0.0;  // CPU time of the latest frame's evaluation
+  double cpuFrameMs = 0.0;  // CPU time of the latest measured frame, evaluation and blit
   double gpuFrameMs = 0.0;  // GPU time of the latest measured frame
   bool gpuMeasured = false;
-  std::vector<std::pair<std::string, double>> gpuLabels;  // of the latest measured frame, summed per label
+  std::vector<PassLine> passes;  // of the latest measured frame, summed per label, "other" last
 
   void AddFrame(double milliseconds);
   double MeanFrameMs() const;
+  // Takes the passes of a measured frame.
+  void SetPasses(const GpuFrameTiming& timing);
 };
 
 // Where the panel's place and size are kept: $XDG_CONFIG_HOME/orvane/overlay.ini, else

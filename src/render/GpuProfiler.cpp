@@ -86,6 +86,7 @@ void GpuProfiler::BeginFrame() {
   current_ = Frame{};
   open_.clear();
   current_.begin = Stamp();
+  current_.cpuBegin = Clock::now();
   inFrame_ = true;
 }
 
@@ -93,6 +94,7 @@ void GpuProfiler::EndFrame() {
   if (!inFrame_) return;
   while (!open_.empty()) EndGroup();
   current_.end = Stamp();
+  current_.cpuEnd = Clock::now();
   pending_.push_back(std::move(current_));
   current_ = Frame{};
   inFrame_ = false;
@@ -106,13 +108,33 @@ void GpuProfiler::BeginGroup(const char* label) {
   if (!inFrame_) return;
   const int parent = open_.empty() ? -1 : static_cast<int>(open_.back());
   open_.push_back(current_.groups.size());
-  current_.groups.push_back(Group{label ? label : "", Stamp(), 0, parent});
+  current_.groups.push_back(Group{label ? label : "", Stamp(), 0, parent, Clock::now(), {}});
 }
 
 void GpuProfiler::EndGroup() {
   if (!inFrame_ || open_.empty()) return;
-  current_.groups[open_.back()].end = Stamp();
+  Group& group = current_.groups[open_.back()];
+  group.end = Stamp();
+  group.cpuEnd = Clock::now();
   open_.pop_back();
+}
+
+GpuFrameTiming GpuProfiler::TimingOf(const Frame& frame, bool measured) {
+  GLuint64 origin = 0;
+  if (frame.begin) glGetQueryObjectui64v(frame.begin, GL_QUERY_RESULT, &origin);
+  const auto cpuMs = [&](Clock::time_point at) {
+    return std::chrono::duration<double, std::milli>(at - frame.cpuBegin).count();
+  };
+  std::vector<GroupSpan> gpu, cpu;
+  for (const Group& group : frame.groups) {
+    gpu.push_back({group.label, MillisecondsAfter(group.begin, origin), MillisecondsAfter(group.end, origin),
+                   group.parent});
+    cpu.push_back({group.label, cpuMs(group.cpuBegin), cpuMs(group.cpuEnd), group.parent});
+  }
+  GpuFrameTiming timing = SplitFrameTime(MillisecondsAfter(frame.end, origin), gpu, measured);
+  timing.cpuTotalMs = cpuMs(frame.cpuEnd);
+  for (const auto& [label, ms] : SplitFrameTime(timing.cpuTotalMs, cpu, true).labels) timing.cpuMs.push_back(ms);
+  return timing;
 }
 
 std::vector<GpuFrameTiming> GpuProfiler::Collect(bool wait) {
@@ -120,14 +142,7 @@ std::vector<GpuFrameTiming> GpuProfiler::Collect(bool wait) {
   if (wait && !pending_.empty()) glFinish();
   while (!pending_.empty() && (wait || Finished(pending_.front().end))) {
     Frame& frame = pending_.front();
-    GLuint64 origin = 0;
-    if (frame.begin) glGetQueryObjectui64v(frame.begin, GL_QUERY_RESULT, &origin);
-    std::vector<GroupSpan> spans;
-    for (const Group& group : frame.groups) {
-      spans.push_back({group.label, MillisecondsAfter(group.begin, origin), MillisecondsAfter(group.end, origin),
-                       group.parent});
-    }
-    timings.push_back(SplitFrameTime(MillisecondsAfter(frame.end, origin), spans, available_));
+    timings.push_back(TimingOf(frame, available_));
     Release(frame);
     pending_.pop_front();
   }

@@ -6,9 +6,12 @@
 #include <SDL.h>
 #include <imgui.h>
 
+#include <chrono>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
+#include "render/GpuProfiler.h"
 #include "render/RenderFixture.h"
 #include "render/Screen.h"
 #include "support/TempFolder.h"
@@ -46,6 +49,26 @@ TEST(OverlaySettingsFile, InTheUsersConfigurationFolder) {
   EXPECT_EQ(OverlaySettingsFile(), "");
   if (!savedHome.empty()) setenv("HOME", savedHome.c_str(), 1);
   if (!savedConfig.empty()) setenv("XDG_CONFIG_HOME", savedConfig.c_str(), 1);
+}
+
+TEST(OverlayStats, PassesSummedPerLabelWithTheirCpuAndGpuTimes) {
+  GpuFrameTiming timing;
+  timing.measured = true;
+  timing.totalMs = 10.0;
+  timing.cpuTotalMs = 20.0;
+  timing.labels = {{"DIR LIGHTS", 1.0}, {"G-BUFFER", 2.0}, {"DIR LIGHTS", 3.0}, {"other", 4.0}};
+  timing.cpuMs = {0.5, 1.5, 2.5, 15.5};
+  OverlayStats stats;
+  stats.SetPasses(timing);
+  ASSERT_EQ(stats.passes.size(), 3u);
+  const PassLine expected[] = {{"DIR LIGHTS", 3.0, 4.0}, {"G-BUFFER", 1.5, 2.0}, {"other", 15.5, 4.0}};
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(stats.passes[i].label, expected[i].label);
+    EXPECT_DOUBLE_EQ(stats.passes[i].cpuMs, expected[i].cpuMs) << expected[i].label;
+    EXPECT_DOUBLE_EQ(stats.passes[i].gpuMs, expected[i].gpuMs) << expected[i].label;
+  }
+  EXPECT_DOUBLE_EQ(stats.gpuFrameMs, 10.0);
+  EXPECT_DOUBLE_EQ(stats.cpuFrameMs, 20.0);
 }
 
 class OverlayTest : public test::RenderTest {
@@ -115,6 +138,25 @@ TEST_F(OverlayTest, TheSizeGivenIsKeptForTheNextRun) {
   ShowFrame(larger);
   EXPECT_LE(larger.panelSize()[0], 64.0f);
   EXPECT_LE(larger.panelSize()[1], 64.0f);
+}
+
+// The CPU time of a pass is the time spent between its label's begin and end, issuing commands.
+TEST_F(OverlayTest, APassesCpuTimeIsTheTimeSpentIssuingIt) {
+  GpuProfiler profiler;
+  profiler.BeginFrame();
+  profiler.BeginGroup("SLOW ISSUE");
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  profiler.EndGroup();
+  profiler.EndFrame();
+  const std::vector<GpuFrameTiming> frames = profiler.Collect(true);
+  ASSERT_EQ(frames.size(), 1u);
+  OverlayStats stats;
+  stats.SetPasses(frames[0]);
+  ASSERT_EQ(stats.passes.size(), 2u);
+  EXPECT_EQ(stats.passes[0].label, "SLOW ISSUE");
+  EXPECT_GE(stats.passes[0].cpuMs, 20.0);
+  EXPECT_EQ(stats.passes[1].label, "other");
+  EXPECT_NEAR(stats.passes[0].cpuMs + stats.passes[1].cpuMs, stats.cpuFrameMs, 1e-6);
 }
 
 }  // namespace
