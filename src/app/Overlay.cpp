@@ -50,6 +50,9 @@ std::filesystem::path OverlaySettingsFile() {
   return {};
 }
 
+// The largest share of the window's width and of its height that the panel may take.
+constexpr float kMostOfWindow = 0.75f;
+
 std::array<float, 2> FirstPanelSize(float windowWidth, float windowHeight) {
   return {std::min(windowWidth * 0.4f, 320.0f), std::min(windowHeight * 0.5f, 360.0f)};
 }
@@ -165,8 +168,8 @@ void Overlay::Draw(const OverlayStats& stats, MusicChannel* music, const std::de
   ImGui::SetNextWindowPos(ImVec2(std::min(8.0f, display.x * 0.02f), std::min(8.0f, display.y * 0.02f)),
                           ImGuiCond_FirstUseEver);
   ImGui::SetNextWindowSize(ImVec2(first[0], first[1]), ImGuiCond_FirstUseEver);
-  // A size kept from a larger window shrinks to this one.
-  ImGui::SetNextWindowSizeConstraints(ImVec2(0, 0), display);
+  // A size kept from a larger window shrinks to fit this one, leaving part of the picture free.
+  ImGui::SetNextWindowSizeConstraints(ImVec2(0, 0), ImVec2(display.x * kMostOfWindow, display.y * kMostOfWindow));
   ImGui::SetNextWindowBgAlpha(0.75f);
   ImGui::Begin("orvane", nullptr, ImGuiWindowFlags_NoFocusOnAppearing);
   const ImVec2 size = ImGui::GetWindowSize();

@@ -7,8 +7,8 @@
 //
 // The panel can be moved, resized and collapsed with the mouse; where it is and how large is kept
 // in a small settings file (Dear ImGui's ini format) and restored by the next run. Its first size
-// follows the window, so that it leaves most of a small window's picture free, and it never grows
-// past the window.
+// follows the window, so that it leaves most of a small window's picture free, and it never takes
+// more than three quarters of the window's width or height.
 
 #include <array>
 #include <deque>

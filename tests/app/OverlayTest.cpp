@@ -132,12 +132,12 @@ TEST_F(OverlayTest, TheSizeGivenIsKeptForTheNextRun) {
     ShowFrame(again);
     EXPECT_EQ(again.panelSize(), (std::array<float, 2>{48, 40}));
   }
-  // A size kept from a larger window never grows past this one (64x64).
+  // A size kept from a larger window shrinks to three quarters of this one (64x64) at most.
   std::ofstream(settings) << "[Window][orvane]\nPos=0,0\nSize=900,700\nCollapsed=0\n";
   Overlay larger(currentScreen->window, adapter()->context, settings);
   ShowFrame(larger);
-  EXPECT_LE(larger.panelSize()[0], 64.0f);
-  EXPECT_LE(larger.panelSize()[1], 64.0f);
+  EXPECT_LE(larger.panelSize()[0], 48.0f);
+  EXPECT_LE(larger.panelSize()[1], 48.0f);
 }
 
 // The CPU time of a pass is the time spent between its label's begin and end, issuing commands.
