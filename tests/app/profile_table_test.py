@@ -12,7 +12,7 @@ import sys
 CASES = (
     # example, GPU lines it must have
     ("image-shader", {"IMAGE SHADER", "other"}),
-    ("raymarching", {"RAY MARCHING", "G-BUFFER", "DIR LIGHTS", "TONE MAPPING", "other"}),
+    ("raymarching", {"RAY MARCHING", "G-BUFFER", "PARTICLES", "DIR LIGHTS", "TONE MAPPING", "other"}),
 )
 
 
