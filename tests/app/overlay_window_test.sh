@@ -44,17 +44,19 @@ panel_size() { sed -n '/^\[Window\]\[orvane\]/,/^$/s/^Size=//p' "$settings"; }
 
 # The panel first covers two fifths of the width and half the height (128x90 from (6, 3)):
 # its resize grip is at its bottom-right corner.
+# Each step waits long enough for several frames, so that a slow machine sees every one.
 drag_corner() {
   xdotool mousemove --window "$window" 131 90
-  sleep 0.5
+  sleep 1
   xdotool mousedown 1
+  sleep 1
   for _ in $(seq 1 8); do
     xdotool mousemove_relative 5 4
-    sleep 0.1
+    sleep 0.2
   done
-  sleep 0.5
+  sleep 1
   xdotool mouseup 1
-  sleep 0.5
+  sleep 1
 }
 play drag_corner
 [ -f "$settings" ] || { echo "no settings written at $settings"; cat "$work/stderr"; exit 1; }
