@@ -7,6 +7,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <system_error>
+#include <utility>
 
 #include "audio/MusicChannel.h"
 
@@ -18,6 +21,20 @@ void OverlayStats::AddFrame(double milliseconds) {
   filled = std::min(filled + 1, kHistory);
 }
 
+void OverlayStats::SetPasses(const GpuFrameTiming& timing) {
+  gpuMeasured = timing.measured;
+  gpuFrameMs = timing.totalMs;
+  cpuFrameMs = timing.cpuTotalMs;
+  passes.clear();
+  for (size_t i = 0; i < timing.labels.size(); ++i) {
+    const std::string& label = timing.labels[i].first;
+    auto same = std::find_if(passes.begin(), passes.end(), [&](const PassLine& line) { return line.label == label; });
+    if (same == passes.end()) same = passes.insert(passes.end(), PassLine{label, 0.0, 0.0});
+    same->gpuMs += timing.labels[i].second;
+    if (i < timing.cpuMs.size()) same->cpuMs += timing.cpuMs[i];
+  }
+}
+
 double OverlayStats::MeanFrameMs() const {
   if (filled == 0) return 0.0;
   double sum = 0.0;
@@ -25,15 +42,36 @@ double OverlayStats::MeanFrameMs() const {
   return sum / static_cast<double>(filled);
 }
 
-Overlay::Overlay(SDL_Window* window, void* glContext) : window_(window) {
+std::filesystem::path OverlaySettingsFile() {
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  if (config && *config) return std::filesystem::path(config) / "orvane" / "overlay.ini";
+  const char* home = std::getenv("HOME");
+  if (home && *home) return std::filesystem::path(home) / ".config" / "orvane" / "overlay.ini";
+  return {};
+}
+
+// The largest share of the window's width and of its height that the panel may take.
+constexpr float kMostOfWindow = 0.75f;
+
+std::array<float, 2> FirstPanelSize(float windowWidth, float windowHeight) {
+  return {std::min(windowWidth * 0.4f, 320.0f), std::min(windowHeight * 0.5f, 360.0f)};
+}
+
+Overlay::Overlay(SDL_Window* window, void* glContext, std::filesystem::path settingsFile)
+    : window_(window), settingsFile_(std::move(settingsFile)) {
   // The program makes the context at start-up; tests and tools that have none get their own.
   if (ImGui::GetCurrentContext() == nullptr) {
     ImGui::CreateContext();
     ownsContext_ = true;
   }
   ImGuiIO& io = ImGui::GetIO();
-  io.IniFilename = nullptr;  // nothing written into the demo's folder
+  // Settings are read and written here, at settingsFile_, never into the demo's folder.
+  io.IniFilename = nullptr;
   io.LogFilename = nullptr;
+  std::error_code error;
+  if (!settingsFile_.empty() && std::filesystem::is_regular_file(settingsFile_, error)) {
+    ImGui::LoadIniSettingsFromDisk(settingsFile_.string().c_str());
+  }
   ImGui::StyleColorsDark();
   sdlReady_ = ImGui_ImplSDL2_InitForOpenGL(window_, glContext);
   glReady_ = sdlReady_ && ImGui_ImplOpenGL3_Init("#version 450 core");
@@ -44,9 +82,18 @@ Overlay::Overlay(SDL_Window* window, void* glContext) : window_(window) {
 }
 
 Overlay::~Overlay() {
+  if (drawn_) SaveSettings();
   if (glReady_) ImGui_ImplOpenGL3_Shutdown();
   if (sdlReady_) ImGui_ImplSDL2_Shutdown();
   if (ownsContext_) ImGui::DestroyContext();
+}
+
+void Overlay::SaveSettings() {
+  ImGui::GetIO().WantSaveIniSettings = false;
+  if (settingsFile_.empty()) return;
+  std::error_code error;
+  std::filesystem::create_directories(settingsFile_.parent_path(), error);
+  ImGui::SaveIniSettingsToDisk(settingsFile_.string().c_str());
 }
 
 bool Overlay::TakeEvent(const SDL_Event& event) {
@@ -74,12 +121,17 @@ void DrawTimings(const OverlayStats& stats) {
   ImGui::PlotLines("##frames", stats.frameMs.data(), static_cast<int>(stats.filled), offset, "frame ms", 0.0f,
                    static_cast<float>(std::max(33.3, mean * 2.0)), ImVec2(0, 32));
   ImGui::Text("CPU evaluate %.2f ms", stats.evaluateMs);
-  if (!stats.gpuMeasured) {
-    ImGui::TextUnformatted("GPU n/a");
-    return;
-  }
-  ImGui::Text("GPU frame %.2f ms", stats.gpuFrameMs);
-  for (const auto& [label, ms] : stats.gpuLabels) ImGui::Text("  %-16s %6.2f ms", label.c_str(), ms);
+  // Per pass: CPU time issuing its commands, GPU time running them.
+  ImGui::TextUnformatted("pass              CPU ms  GPU ms");
+  const auto line = [&](const char* label, double cpu, double gpu) {
+    if (stats.gpuMeasured) {
+      ImGui::Text("%-16s %7.2f %7.2f", label, cpu, gpu);
+    } else {
+      ImGui::Text("%-16s %7.2f     n/a", label, cpu);
+    }
+  };
+  line("frame", stats.cpuFrameMs, stats.gpuFrameMs);
+  for (const PassLine& pass : stats.passes) line(("  " + pass.label).c_str(), pass.cpuMs, pass.gpuMs);
 }
 
 void DrawTimeline(MusicChannel& music) {
@@ -111,10 +163,18 @@ void Overlay::Draw(const OverlayStats& stats, MusicChannel* music, const std::de
   ImGui_ImplOpenGL3_NewFrame();
   ImGui_ImplSDL2_NewFrame();
   ImGui::NewFrame();
-  ImGui::SetNextWindowPos(ImVec2(8, 8), ImGuiCond_FirstUseEver);
-  ImGui::SetNextWindowSize(ImVec2(300, 0), ImGuiCond_FirstUseEver);
+  const ImVec2 display = ImGui::GetIO().DisplaySize;
+  const std::array<float, 2> first = FirstPanelSize(display.x, display.y);
+  ImGui::SetNextWindowPos(ImVec2(std::min(8.0f, display.x * 0.02f), std::min(8.0f, display.y * 0.02f)),
+                          ImGuiCond_FirstUseEver);
+  ImGui::SetNextWindowSize(ImVec2(first[0], first[1]), ImGuiCond_FirstUseEver);
+  // A size kept from a larger window shrinks to fit this one, leaving part of the picture free.
+  ImGui::SetNextWindowSizeConstraints(ImVec2(0, 0), ImVec2(display.x * kMostOfWindow, display.y * kMostOfWindow));
   ImGui::SetNextWindowBgAlpha(0.75f);
   ImGui::Begin("orvane", nullptr, ImGuiWindowFlags_NoFocusOnAppearing);
+  const ImVec2 size = ImGui::GetWindowSize();
+  panelSize_ = {size.x, size.y};
+  drawn_ = true;
   // The time first: the part most often used, and the one a small window must not cut off.
   if (music) {
     DrawTimeline(*music);
@@ -126,6 +186,8 @@ void Overlay::Draw(const OverlayStats& stats, MusicChannel* music, const std::de
   ImGui::End();
   ImGui::Render();
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+  // Dear ImGui asks for a save a few seconds after the panel was moved or resized.
+  if (ImGui::GetIO().WantSaveIniSettings) SaveSettings();
 }
 
 }  // namespace orvane

@@ -26,7 +26,7 @@ PlaybackSession::PlaybackSession(const CommandLine& line, Player& player, Screen
   if ((profile_ || dev_) && !screen_.adapter->profiler) screen_.adapter->profiler = std::make_unique<GpuProfiler>();
   if (!dev_) return;
   reload_ = std::make_unique<LiveReload>(player_);
-  overlay_ = std::make_unique<Overlay>(screen_.window, screen_.adapter->context);
+  overlay_ = std::make_unique<Overlay>(screen_.window, screen_.adapter->context, OverlaySettingsFile());
   SDL_ShowCursor(SDL_ENABLE);
   RunCheck();
 }
@@ -52,18 +52,7 @@ void PlaybackSession::CollectGpuTimes(bool wait) {
   if (!profiler) return;
   for (const GpuFrameTiming& timing : profiler->Collect(wait)) {
     if (profile_) frameProfile_.AddGpuFrame(timing);
-    stats_.gpuMeasured = timing.measured;
-    stats_.gpuFrameMs = timing.totalMs;
-    stats_.gpuLabels.clear();
-    for (const auto& [label, ms] : timing.labels) {
-      auto same = std::find_if(stats_.gpuLabels.begin(), stats_.gpuLabels.end(),
-                               [&](const auto& entry) { return entry.first == label; });
-      if (same == stats_.gpuLabels.end()) {
-        stats_.gpuLabels.emplace_back(label, ms);
-      } else {
-        same->second += ms;
-      }
-    }
+    stats_.SetPasses(timing);
   }
 }
 

@@ -7,6 +7,7 @@
 #include "document/DocumentPath.h"
 #include "graph/FinalOutput.h"
 #include "graph/GraphLoader.h"
+#include "render/Adapter.h"
 #include "render/Camera.h"
 #include "render/DrawContext.h"
 #include "render/GpuResource.h"
@@ -99,16 +100,21 @@ void Player::RenderFrame(float time) {
   // The frame's image starts black: what no operator writes this frame must not show what an
   // earlier frame or the load-time pass left in the swap target.
   GpuResource* const frameImage = TakeSwapTarget();
+  Adapter& device = *renderer->adapter;
+  device.BeginEvent("FRAME CLEAR");
   renderer->Clear(frameImage);
   image = frameImage;
   rect = {0, 0, screen->width, screen->height};
   projection = FrameProjection(screen->width, screen->height);
   BeginScene();
+  device.EndEvent();
   EvaluateFinalOutput(time);
   if (image == screen->backBuffer) return;
+  device.BeginEvent("FRAME COPY");
   // A graph that leaves no image shows a black frame, never the last picture again.
   if (image == nullptr) renderer->Clear(frameImage);
   renderer->Copy(screen->backBuffer, image ? image : frameImage, rect, nullptr, DefaultRenderStateDesc(), true);
+  device.EndEvent();
 }
 
 void Player::ClearGraph() {

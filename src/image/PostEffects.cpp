@@ -165,7 +165,7 @@ void PostEffects::Grain(GpuResource* source, GpuResource* destination, const Tar
                         {"gGlitch", &glitch},
                         {"gPixelScale", &grain.pixelScale}});
   SetTexture(&pass, 0, source, GetSampler(adapter, GrainSamplerDesc()));
-  DrawFullScreenPass(*adapter, pass, destination, viewport, nullptr);
+  DrawFullScreenPass(*adapter, pass, destination, viewport, "GRAIN");
 }
 
 void PostEffects::Ssao(GpuResource* source, GpuResource* normals, GpuResource* destination,

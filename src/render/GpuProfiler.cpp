@@ -2,6 +2,8 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
+
 namespace orvane {
 namespace {
 
@@ -15,15 +17,36 @@ bool Finished(uint32_t query) {
   return done != 0;
 }
 
-double MillisecondsBetween(uint32_t begin, uint32_t end) {
-  if (begin == 0 || end == 0) return 0.0;
-  GLuint64 a = 0, b = 0;
-  glGetQueryObjectui64v(begin, GL_QUERY_RESULT, &a);
-  glGetQueryObjectui64v(end, GL_QUERY_RESULT, &b);
-  return b > a ? static_cast<double>(b - a) * 1e-6 : 0.0;
+// The stamp in milliseconds after `origin` (0 for a query that was never made or lies before it).
+double MillisecondsAfter(uint32_t query, GLuint64 origin) {
+  if (query == 0) return 0.0;
+  GLuint64 stamp = 0;
+  glGetQueryObjectui64v(query, GL_QUERY_RESULT, &stamp);
+  return stamp > origin ? static_cast<double>(stamp - origin) * 1e-6 : 0.0;
 }
 
 }  // namespace
+
+GpuFrameTiming SplitFrameTime(double totalMs, const std::vector<GroupSpan>& groups, bool measured) {
+  GpuFrameTiming timing;
+  timing.measured = measured;
+  timing.totalMs = totalMs;
+  std::vector<double> own(groups.size(), 0.0);
+  for (size_t i = 0; i < groups.size(); ++i) {
+    const double span = std::max(0.0, groups[i].endMs - groups[i].beginMs);
+    own[i] += span;
+    const int parent = groups[i].parent;
+    if (parent >= 0 && static_cast<size_t>(parent) < groups.size()) own[static_cast<size_t>(parent)] -= span;
+  }
+  double covered = 0.0;
+  for (size_t i = 0; i < groups.size(); ++i) {
+    own[i] = std::max(0.0, own[i]);
+    covered += own[i];
+    timing.labels.emplace_back(groups[i].label, own[i]);
+  }
+  timing.labels.emplace_back(kOtherLabel, std::max(0.0, totalMs - covered));
+  return timing;
+}
 
 GpuProfiler::GpuProfiler() {
   GLint bits = 0;
@@ -63,6 +86,7 @@ void GpuProfiler::BeginFrame() {
   current_ = Frame{};
   open_.clear();
   current_.begin = Stamp();
+  current_.cpuBegin = Clock::now();
   inFrame_ = true;
 }
 
@@ -70,6 +94,7 @@ void GpuProfiler::EndFrame() {
   if (!inFrame_) return;
   while (!open_.empty()) EndGroup();
   current_.end = Stamp();
+  current_.cpuEnd = Clock::now();
   pending_.push_back(std::move(current_));
   current_ = Frame{};
   inFrame_ = false;
@@ -81,14 +106,35 @@ void GpuProfiler::EndFrame() {
 
 void GpuProfiler::BeginGroup(const char* label) {
   if (!inFrame_) return;
+  const int parent = open_.empty() ? -1 : static_cast<int>(open_.back());
   open_.push_back(current_.groups.size());
-  current_.groups.push_back(Group{label ? label : "", Stamp(), 0});
+  current_.groups.push_back(Group{label ? label : "", Stamp(), 0, parent, Clock::now(), {}});
 }
 
 void GpuProfiler::EndGroup() {
   if (!inFrame_ || open_.empty()) return;
-  current_.groups[open_.back()].end = Stamp();
+  Group& group = current_.groups[open_.back()];
+  group.end = Stamp();
+  group.cpuEnd = Clock::now();
   open_.pop_back();
+}
+
+GpuFrameTiming GpuProfiler::TimingOf(const Frame& frame, bool measured) {
+  GLuint64 origin = 0;
+  if (frame.begin) glGetQueryObjectui64v(frame.begin, GL_QUERY_RESULT, &origin);
+  const auto cpuMs = [&](Clock::time_point at) {
+    return std::chrono::duration<double, std::milli>(at - frame.cpuBegin).count();
+  };
+  std::vector<GroupSpan> gpu, cpu;
+  for (const Group& group : frame.groups) {
+    gpu.push_back({group.label, MillisecondsAfter(group.begin, origin), MillisecondsAfter(group.end, origin),
+                   group.parent});
+    cpu.push_back({group.label, cpuMs(group.cpuBegin), cpuMs(group.cpuEnd), group.parent});
+  }
+  GpuFrameTiming timing = SplitFrameTime(MillisecondsAfter(frame.end, origin), gpu, measured);
+  timing.cpuTotalMs = cpuMs(frame.cpuEnd);
+  for (const auto& [label, ms] : SplitFrameTime(timing.cpuTotalMs, cpu, true).labels) timing.cpuMs.push_back(ms);
+  return timing;
 }
 
 std::vector<GpuFrameTiming> GpuProfiler::Collect(bool wait) {
@@ -96,11 +142,7 @@ std::vector<GpuFrameTiming> GpuProfiler::Collect(bool wait) {
   if (wait && !pending_.empty()) glFinish();
   while (!pending_.empty() && (wait || Finished(pending_.front().end))) {
     Frame& frame = pending_.front();
-    GpuFrameTiming timing;
-    timing.measured = available_;
-    timing.totalMs = MillisecondsBetween(frame.begin, frame.end);
-    for (const Group& group : frame.groups) timing.labels.emplace_back(group.label, MillisecondsBetween(group.begin, group.end));
-    timings.push_back(std::move(timing));
+    timings.push_back(TimingOf(frame, available_));
     Release(frame);
     pending_.pop_front();
   }

@@ -74,7 +74,11 @@ void ParticleRenderer::Draw(Player& player, float spriteWidth, float spriteHeigh
     constants->EndUpdate();
   }
   geometry_.baseVertex = stream_->firstVertex();
-  if (uploaded_ > 0) player.renderer->DrawMeshRange(geometry_, player, uploaded_);
+  if (uploaded_ > 0) {
+    player.renderer->adapter->BeginEvent("PARTICLES");
+    player.renderer->DrawMeshRange(geometry_, player, uploaded_);
+    player.renderer->adapter->EndEvent();
+  }
   stream_->EndDraw();
   player.pass = previous;
 }

@@ -5,6 +5,7 @@
 #include <sndfile.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <map>
 
 #include "app/MainLoop.h"
@@ -86,6 +87,8 @@ protected:
     RenderTest::SetUp();
     previous_ = std::filesystem::current_path();
     std::filesystem::current_path(folder_.path());
+    // The overlay of development mode keeps its settings in the test's folder.
+    setenv("XDG_CONFIG_HOME", folder_.path().c_str(), 1);
     TimeProbeOp::times.clear();
     SDL_PumpEvents();
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);

@@ -5,6 +5,8 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
+
 #include "app/PlaybackSession.h"
 #include "app/Player.h"
 #include "render/RenderFixture.h"
@@ -32,6 +34,8 @@ protected:
     RenderTest::SetUp();
     previous_ = std::filesystem::current_path();
     std::filesystem::current_path(folder_.path());
+    // The overlay of development mode keeps its settings in the test's folder.
+    setenv("XDG_CONFIG_HOME", folder_.path().c_str(), 1);
     ReleaseLoaderCaches();  // the built-in copy shader must not come from an earlier test's cache
     std::filesystem::create_directories("data/shaders");
     folder_.Write(kShaderFile, SolidCopyShader("1.0, 0.0, 0.0"));

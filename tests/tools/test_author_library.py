@@ -151,7 +151,8 @@ class ReferenceTest(unittest.TestCase):
         text = render_reference([entry("Blend", 2, [choice, path]), entry("Bloom", 2), entry("Spark", 0),
                                  entry("Weird", 9), entry("Texture", 2), entry("Wave", 3)])
         sections = [line for line in text.splitlines() if line.startswith("## ") or line.startswith("### ")]
-        self.assertEqual(sections, ["## Scalars", "### Wave", "## Scene", "### Spark", "### Texture",
+        # The guide's section on making a picture, then the families.
+        self.assertEqual(sections, ["## Making a picture", "## Scalars", "### Wave", "## Scene", "### Spark", "### Texture",
                                     "## Images and effects", "### Bloom", "## Compositing", "### Blend",
                                     "## Other", "### Weird"])
         self.assertIn("| 0 | `Color` | float | 0 | choice: 0 Normal, 1 Add |", text)

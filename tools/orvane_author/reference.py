@@ -35,6 +35,52 @@ inputs and outputs and need none of the numbers.
 
 Operator 0 of every document is the `FinalOutput`, which the program makes itself: its one input
 `In` (generic) takes the demo's final image; it is not listed below.
+
+## Making a picture
+
+A scene is drawn only through a chain that ends in the `FinalOutput`. Read from the meshes up:
+
+1. Meshes: `Cube`, `Sphere`, `Quad`, `Cylinder`, `Prism`, `Dome`, `LWO`, `RayMarching`. The
+   built-in shapes are fixed, about one unit across at the origin (`Cube` is the unit box whatever
+   its `Size` inputs say). `Transform` scales, turns and moves what is below it; `Group` draws
+   several scenes.
+2. `Material` above them: colour, metalness, roughness, glow (without one: dark grey).
+3. Lights above that: `DirLight`, `PointLight`. Nothing else lights a surface. There is no ambient
+   light: a surface that no light reaches is black, and a scene without any light is black all
+   over, its glow (`Emissive`) included, which a light pass adds only when it has a light.
+   `DirLight`'s `Direction` is the way the light travels with Y and Z swapped (see
+   [DirLight](#dirlight)): for light from above, give `Direction.Z` a value below 0.
+4. `Camera`: where the scene is seen from (without one, from (0, 0, -8) towards the origin, with a
+   45-degree field of view). World +Y is up.
+5. `LightPass`: draws the scene into the G-buffer and lights it, which makes it an image.
+6. `Image`: an image of its own for the lit scene, cleared first, for the effects to work on.
+7. `ToneMapping`: the lit colours (linear light, above 1 where bright) mapped to the display; then
+   any of `Bloom`, `SSAO`, `FXAA`, `Grain`, `Blend` ..., and the last image into the `FinalOutput`.
+
+As a script with `tools/orvane_author` (run it in the demo's folder, with `tools` on Python's path):
+
+```python
+from orvane_author import Demo
+
+demo = Demo(music="music.ogg")
+floor = demo.connect(demo.add("Quad"), demo.add("Transform", Scale_X=10, Scale_Z=10), "InScene")
+ball = demo.connect(demo.add("Sphere"), demo.add("Transform", Position_Y=1), "InScene")
+scene = demo.add("Group")
+demo.connect(floor, scene, "InScene")
+demo.connect(ball, scene, "InScene")
+material = demo.connect(scene, demo.add("Material", Color_R=0.8, Color_G=0.8, Color_B=0.8), "sceneIn")
+light = demo.connect(material, demo.add("DirLight", Direction_X=0.3, Direction_Y=0.5, Direction_Z=-1), "InScene")
+camera = demo.connect(light, demo.add("Camera", Position_X=0, Position_Y=3, Position_Z=-8,
+                                      Direction_X=0, Direction_Y=-0.35, Direction_Z=1), "InScene")
+lit = demo.connect(camera, demo.add("LightPass"), "SceneIn")
+image = demo.connect(lit, demo.add("Image"), "ImageIn")
+demo.connect(demo.connect(image, demo.add("ToneMapping"), "ImageIn"), demo.output, "In")
+demo.write("demo.opr")
+```
+
+The music (the document's `MusicPath`) is the clock. WAV, AIFF, FLAC, Ogg Vorbis, Ogg Opus and
+MP3 files play; AAC (`.m4a`) does not, and a demo whose music cannot be read ends on its first
+frame.
 """
 
 

@@ -54,7 +54,9 @@ void ImageShaderOp::ShaderFunction::Evaluate(float time, const PortList& sources
                          {"gParam1", params[0]},
                          {"gParam2", params[1]},
                          {"gParam3", params[2]}});
+  currentAdapter->BeginEvent("IMAGE SHADER");
   DrawIntoImage(*currentAdapter, *pass, player.image, v);
+  currentAdapter->EndEvent();
   EvaluateImage(sources, kImageIn, time, player);
 }
 

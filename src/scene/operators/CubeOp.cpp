@@ -6,7 +6,10 @@
 
 namespace orvane {
 namespace {
-const OperatorRegistration<CubeOp> kRegistration{"Cube", "A box mesh of the given size, centred on the origin."};
+const OperatorRegistration<CubeOp> kRegistration{
+    "Cube",
+    "The unit box (1 x 1 x 1, centred on the origin). Its Size inputs are evaluated but do not size it: scale it "
+    "with a Transform."};
 enum Input : size_t { kSizeX };
 
 void BuildCube(MeshBuilder& builder) { builder.AddBox({}, {1.0f, 1.0f, 1.0f}); }

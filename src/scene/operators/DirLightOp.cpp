@@ -7,7 +7,11 @@
 namespace orvane {
 namespace {
 const OperatorRegistration<DirLightOp> kRegistration{
-    "DirLight", "Adds a directional light for the light pass above it, then draws its scene."};
+    "DirLight",
+    "Adds a directional light for the light pass above it, then draws its scene. Direction is the way the light "
+    "travels, in world space, with Y and Z swapped: world (Direction.X, Direction.Z, Direction.Y). World +Y is up, "
+    "so light falling on a floor has Direction.Z below 0; the default (1, 1, 1) travels upwards and leaves a floor "
+    "black. Transforms above it do not turn it."};
 enum Input : size_t { kInScene, kDirectionX, kDirectionY, kDirectionZ, kColorR, kColorG, kColorB };
 }  // namespace
 

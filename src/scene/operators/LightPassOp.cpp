@@ -237,23 +237,30 @@ void LightPassOp::LightPassFunction::Evaluate(float time, const PortList& source
   if (dirty) LoadPasses(time, sources, player);
   player.targets = GBufferTargets(player);
   player.pass = player.renderer->gbufferPass;
+  Adapter& adapter = *player.renderer->adapter;
+  adapter.BeginEvent("G-BUFFER");
   sources[kSceneIn]->Evaluate(time, player);
+  adapter.EndEvent();
 
   GpuResource* lit = TakeLitTarget(player);
   if (lit == nullptr) return;
   DrawContext& draw = *player.renderer->drawContext;
   TargetSet litTargets = LitTargets(lit, player.rect);
   litTargets.depth = coverage.Fit(player.renderer->adapter, *lit);
+  adapter.BeginEvent("LIGHT COVERAGE");
   draw.SetTargets(litTargets);
   if (litTargets.depth) coverage.Mark(draw, player.gbuffer->targets[0], player.depth);
+  adapter.EndEvent();
   DrawLights(dirPass, pointPass, player);
   draw.UnbindTargets();
   if (player.image == nullptr) return;
   // The lights were drawn within the player's rectangle of the screen-sized target: that region
   // fills the image, whatever its size.
   const TargetRect whole{0, 0, static_cast<int32_t>(player.image->Width()), static_cast<int32_t>(player.image->Height())};
+  adapter.BeginEvent("LIGHT COPY");
   player.renderer->CopyRegion(player.image, lit, whole, RegionOf(player.rect, currentScreen), player.depth,
                               CopyStateDesc());
+  adapter.EndEvent();
 }
 
 }  // namespace orvane

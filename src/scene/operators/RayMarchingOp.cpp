@@ -2,6 +2,7 @@
 
 #include "app/Player.h"
 #include "graph/OperatorRegistry.h"
+#include "render/Adapter.h"
 #include "render/ConstantBuffer.h"
 #include "render/DrawContext.h"
 #include "render/RenderState.h"
@@ -85,11 +86,14 @@ void RayMarchingOp::RayMarchFunction::Evaluate(float time, const PortList& sourc
 
   player.renderer->SetDrawConstants(*pass, player);
   SetMarchConstants(time, sources, player);
+  Adapter& adapter = *player.renderer->adapter;
+  adapter.BeginEvent("RAY MARCHING");
   DrawContext& draw = *player.renderer->drawContext;
   draw.SetTargets(player.targets);
   draw.DrawFullScreen(*pass, 3);
   draw.UnbindResources(*pass);
   draw.UnbindTargets();
+  adapter.EndEvent();
 }
 
 }  // namespace orvane
