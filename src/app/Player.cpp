@@ -108,6 +108,7 @@ void Player::RenderFrame(float time) {
   rect = {0, 0, screen->width, screen->height};
   projection = FrameProjection(screen->width, screen->height);
   BeginScene();
+  StartFrameBudget(*this);
   EvaluateFinalOutput(time);
   if (image == screen->backBuffer) return;
   // A graph that leaves no image shows a black frame, never the last picture again.
@@ -147,6 +148,7 @@ void Player::RunLoadTimePass() {
     // Each operator starts from a swap target, as in a frame: the image an earlier one left (a
     // loaded texture, say) must never be where the next one draws.
     image = images[imageIndex];
+    StartFrameBudget(*this);
     op->outputs.front().Evaluate(kLoadTimePassTime, *this);
   }
 }
