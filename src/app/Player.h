@@ -97,7 +97,7 @@ public:
   GpuResource* emissiveTex = nullptr;
   TargetSet targets;
   GpuResource* depth = nullptr;  // the screen's depth buffer
-  DrawBudget drawBudget;  // started with each frame and each operator of the load-time pass
+  DrawBudget drawBudget;  // started with each frame and with the load-time pass
   std::unique_ptr<GBuffer> gbuffer;
   std::unique_ptr<SceneRenderer> renderer;
   Geometry quad;  // unit quad, owned
