@@ -144,7 +144,9 @@ TEST(RenderSchedule, PrerollStartsAtZeroAtTheEarliest) {
     EXPECT_EQ(first, c.first);
     EXPECT_NEAR(schedule.PrerollTime(c.seconds, first), c.firstTime, 1e-12);
     EXPECT_GE(schedule.PrerollTime(c.seconds, first), 0.0);
-    if (first > 0) EXPECT_LT(schedule.PrerollTime(c.seconds, first - 1), 0.0);
+    if (first > 0) {
+      EXPECT_LT(schedule.PrerollTime(c.seconds, first - 1), 0.0);
+    }
   }
   // From 0 (or before) nothing of the preroll is drawn.
   for (const double from : {0.0, -2.0}) {
