@@ -5,9 +5,12 @@
 
 #include "app/Player.h"
 #include "render/DrawContext.h"
+#include "scene/InputNumbers.h"
 
 namespace orvane {
 namespace {
+static_assert(DrawBudget::kMaxDrawsPerFrame > kMaxSceneCopies, "one copy operator at its bound fits in a frame");
+
 uint64_t DrawsIssued(const Player& player) { return player.drawContext ? player.drawContext->DrawsIssued() : 0; }
 }  // namespace
 
@@ -21,8 +24,8 @@ bool DrawBudget::TakeCopy(uint64_t drawsIssued) {
   if (std::max(draws, copies_) >= kMaxDrawsPerFrame) {
     if (!warned_) {
       std::fprintf(stderr,
-                   "orvane: a frame asks for more than %lld draws (copies of copies?); the copies beyond are "
-                   "left out (said once)\n",
+                   "orvane: a frame asks for more than %lld draws (copies of copies: a Repeat or Replicate "
+                   "below another); the copies beyond are left out (said once)\n",
                    static_cast<long long>(kMaxDrawsPerFrame));
       std::fflush(stderr);
       warned_ = true;

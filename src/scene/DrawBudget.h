@@ -14,8 +14,9 @@ class Player;
 
 class DrawBudget {
 public:
-  // Far above what real demos draw in a frame (the showcase: a few hundred draws), low enough
-  // that a frame at the bound takes seconds at worst on the software renderer.
+  // Far above what real demos draw in a frame (the showcase under 200 draws, the scene benchmark's
+  // Replicate 10,000) and above one Repeat's most copies, low enough that a frame at the bound
+  // takes about a second on the software renderer.
   static constexpr int64_t kMaxDrawsPerFrame = 200'000;
 
   // A frame starts, `drawsIssued` draws into the run (the draw context's count).
