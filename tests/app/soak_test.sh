@@ -33,7 +33,7 @@ STANDIN
 chmod +x "$work/build/src/orvane"
 
 run() {
-  GROW="$1" "$soak" --build "$work/build" --demo "$work/demo" --minutes 0.15 --interval 1 >"$work/report" 2>&1 || true
+  GROW="$1" "$soak" --build "$work/build" --demo "$work/demo" --minutes 0.25 --interval 1 >"$work/report" 2>&1 || true
   cat "$work/report"
 }
 
