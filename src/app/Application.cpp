@@ -247,10 +247,10 @@ struct OfflineRun {
 namespace {
 
 // The frames before FROM that state needs, drawn with every evaluation a written frame has, and
-// never read back.
+// never read back; none before 0, where the demo has no time.
 void RunPreroll(OfflineRun& run, double seconds, int evaluations) {
   const int64_t frames = run.schedule.PrerollFrames(seconds);
-  for (int64_t k = 0; k < frames && StopSignal() == 0; ++k) {
+  for (int64_t k = run.schedule.FirstPrerollFrame(seconds); k < frames && StopSignal() == 0; ++k) {
     const double time = run.schedule.PrerollTime(seconds, k);
     for (int index = 0; index < evaluations; ++index) run.RenderAt(time + run.schedule.ShutterOffset(index, evaluations));
     run.EndFrame();

@@ -38,6 +38,7 @@ constexpr std::string_view kUsage =
     "      --motion-blur K     average K evaluations over half a frame interval (1 to 64)\n"
     "      --preroll S         evaluate the S seconds before FROM without writing them, so that\n"
     "                          particles and other state build up as in one long render\n"
+    "                          (never before 0: a demo has no time before 0)\n"
     "\n"
     "Measuring:\n"
     "      --profile           at the end, GPU time per label and CPU time per phase\n"

@@ -108,6 +108,7 @@ void Player::RenderFrame(float time) {
   projection = FrameProjection(screen->width, screen->height);
   BeginScene();
   device.EndEvent();
+  StartFrameBudget(*this);
   EvaluateFinalOutput(time);
   if (image == screen->backBuffer) return;
   device.BeginEvent("FRAME COPY");
@@ -161,6 +162,9 @@ void Player::RunLoadTimePass() {
   // Nobody sees what this pass draws (every frame starts from black and draws all it shows), so
   // it draws no pixel: the functions still build their resources and set their state.
   const PixelDiscardScope noPixels(drawContext);
+  // The pass draws at most what a frame may: every operator is evaluated once of itself, so the
+  // copies left out build nothing that would be missing later.
+  StartFrameBudget(*this);
   for (const auto& op : operators) {
     if (op->outputs.empty()) continue;
     // Each operator starts from a swap target, as in a frame: the image an earlier one left (a

@@ -11,6 +11,7 @@
 #include "render/Geometry.h"
 #include "render/Matrix.h"
 #include "render/TargetSet.h"
+#include "scene/DrawBudget.h"
 
 namespace orvane {
 
@@ -99,6 +100,7 @@ public:
   GpuResource* emissiveTex = nullptr;
   TargetSet targets;
   GpuResource* depth = nullptr;  // the screen's depth buffer
+  DrawBudget drawBudget;  // started with each frame and with the load-time pass
   std::unique_ptr<GBuffer> gbuffer;
   std::unique_ptr<SceneRenderer> renderer;
   Geometry quad;  // unit quad, owned

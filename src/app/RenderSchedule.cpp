@@ -1,5 +1,6 @@
 #include "app/RenderSchedule.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -27,6 +28,16 @@ double RenderSchedule::PrerollTime(double seconds, int64_t k) const {
   const int64_t frames = PrerollFrames(seconds);
   if (std::fabs(seconds * fps - static_cast<double>(frames)) < 1e-6) return TimeOf(k - frames);
   return from - seconds + static_cast<double>(k) / fps;
+}
+
+int64_t RenderSchedule::FirstPrerollFrame(double seconds) const {
+  const int64_t frames = PrerollFrames(seconds);
+  // The estimate, held within the preroll; PrerollTime itself decides at the edge.
+  const double estimate = std::floor((seconds - from) * fps);
+  auto k = static_cast<int64_t>(std::clamp(std::isfinite(estimate) ? estimate : 0.0, 0.0, static_cast<double>(frames)));
+  while (k > 0 && PrerollTime(seconds, k - 1) >= 0.0) --k;
+  while (k < frames && PrerollTime(seconds, k) < 0.0) ++k;
+  return k;
 }
 
 std::string ProgressText(int64_t done, int64_t total, double elapsed) {

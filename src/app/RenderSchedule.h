@@ -31,6 +31,10 @@ struct RenderSchedule {
   // is frame k - n of the written grid, and it is computed as such, so that a chunk's preroll meets
   // the times of one long render exactly.
   double PrerollTime(double seconds, int64_t k) const;
+  // The first preroll frame whose time is 0 or later. A demo has no time before 0: the frames
+  // before it are not drawn, so a preroll from FROM 0 draws nothing, and one from FROM 1 that
+  // reaches below 0 starts at 0. PrerollFrames(seconds) when every frame lies below 0.
+  int64_t FirstPrerollFrame(double seconds) const;
 };
 
 // "frame 120/600  45.2 fps  0:10 left": what a progress line shows after `done` frames in `elapsed`

@@ -10,11 +10,14 @@ OwnedPass::~OwnedPass() {
   if (pass_) DestroyShaderPass(pass_);
 }
 
+void OwnedPass::Load() {
+  if (loaded_ || currentAdapter == nullptr) return;
+  pass_ = LoadFullScreenPass(currentAdapter, name_, entries_, state_);
+  loaded_ = true;
+}
+
 ShaderPass* OwnedPass::Get() {
-  if (!loaded_ && currentAdapter != nullptr) {
-    pass_ = LoadFullScreenPass(currentAdapter, name_, entries_, state_);
-    loaded_ = true;
-  }
+  Load();
   if (pass_ == nullptr || !pass_->HasStage(kStageVertex) || !pass_->HasStage(kStagePixel)) return nullptr;
   return pass_;
 }

@@ -1,7 +1,8 @@
 #pragma once
-// A shader pass a function owns, loaded the first time it is asked for while there is an adapter
-// (the load-time pass), once: a pass whose shaders are missing stays without those stages and is
-// not loaded again.
+// A shader pass a function owns, loaded once, when it is made (with the function, while the graph
+// loads), so that no frame loads it, whatever the function draws or skips at first. Made without
+// an adapter (inspecting a graph), it loads the first time it is asked for while there is one. A
+// pass whose shaders are missing stays without those stages and is not loaded again.
 
 #include "resources/ShaderEntries.h"
 
@@ -13,7 +14,9 @@ struct RenderStateDesc;
 class OwnedPass {
 public:
   OwnedPass(const char* name, ShaderEntries entries, const RenderStateDesc* state = nullptr)
-      : name_(name), entries_(entries), state_(state) {}
+      : name_(name), entries_(entries), state_(state) {
+    Load();
+  }
   ~OwnedPass();
   OwnedPass(const OwnedPass&) = delete;
   OwnedPass& operator=(const OwnedPass&) = delete;
@@ -22,6 +25,9 @@ public:
   ShaderPass* Get();
 
 private:
+  // Loads the pass unless it is loaded or there is no adapter.
+  void Load();
+
   const char* name_;
   ShaderEntries entries_;
   const RenderStateDesc* state_;

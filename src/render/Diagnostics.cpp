@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 
 namespace orvane {
 namespace {
@@ -14,6 +15,18 @@ QuietDebugPrint::~QuietDebugPrint() { --quietScopes; }
 
 void DebugPrint(const char* format, ...) {
   if (quietScopes > 0) return;
+  char text[4096];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  std::fputs(text, stderr);
+  std::fflush(stderr);
+}
+
+void WarnOnce(const std::string& key, const char* format, ...) {
+  static std::set<std::string> given;
+  if (!given.insert(key).second) return;
   char text[4096];
   va_list args;
   va_start(args, format);

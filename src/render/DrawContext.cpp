@@ -284,6 +284,7 @@ void DrawContext::Draw(const DrawCall& call) {
   const auto count = static_cast<GLsizei>(end - first);
   const auto instances = static_cast<GLsizei>((call.instanced & 1u) ? call.instanceCount : 1u);
   if (profiler_) NoteProfiledDraw(*call.pass);
+  ++drawsIssued_;
   const GLenum mode = detail::GlTopologyOf(g.topology).mode;
   if (indexed) {
     const GLenum type = detail::GlIndexType(g.indexFormat);
@@ -311,6 +312,7 @@ void DrawContext::DrawFullScreen(ShaderPass& pass, uint32_t vertexCount) {
   UnbindReleasedTargets();
   BindPass(pass);
   if (profiler_) NoteProfiledDraw(pass);
+  ++drawsIssued_;
   glDrawArrays(GL_TRIANGLE_STRIP, 0, static_cast<GLsizei>(vertexCount));
   UnbindResources(pass);
 }

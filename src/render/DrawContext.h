@@ -58,6 +58,8 @@ public:
 
   // Framebuffer objects made so far and still alive.
   size_t FramebufferCount() const;
+  // Draws (Draw and DrawFullScreen) issued since the context was made.
+  uint64_t DrawsIssued() const { return drawsIssued_; }
 
   // Used by the layer itself.
   // The framebuffer object of the set's targets (0 when it has none), made on first use.
@@ -79,6 +81,7 @@ private:
   Adapter* adapter_ = nullptr;
   bool pixelsDiscarded_ = false;
   PassProfiler* profiler_ = nullptr;
+  uint64_t drawsIssued_ = 0;
   std::unique_ptr<detail::DrawContextState> state_;
 };
 

@@ -138,11 +138,50 @@ bool BlocksFit(const std::vector<ReflectedBlock>& blocks, int32_t stage) {
   return true;
 }
 
-void AddBlocks(ShaderPass& pass, const std::vector<ReflectedBlock>& blocks, int32_t stage) {
+// Whether the block declares exactly the members of the buffer's table, at the same offsets and
+// with the same sizes.
+bool SameLayout(const ReflectedBlock& block, const ConstantBuffer& buffer) {
+  if (block.variables.size() != buffer.variables().size()) return false;
+  for (const auto& [name, variable] : block.variables) {
+    const ConstantBuffer::Variable* known = buffer.FindVariable(name);
+    if (known == nullptr || known->offset != variable.offset || known->size != variable.size) return false;
+  }
+  return true;
+}
+
+// The first stage of the mask, the one whose declaration the buffer's table holds.
+const char* DeclaringStage(uint32_t stageMask) {
+  for (int32_t stage = 0; stage < kStageCount; ++stage)
+    if (stageMask & (1u << stage)) return kStageNames[stage];
+  return "earlier";
+}
+
+// One line per stage file (and version of it) whose shared blocks differ from the first
+// declaration: the pass still loads, and that stage reads the values at the first one's offsets.
+void WarnOfDifferentBlocks(const ShaderBlob& blob, const std::vector<std::string>& blocks, const char* firstStage) {
+  if (blocks.empty()) return;
+  std::string names;
+  for (const std::string& name : blocks) names += (names.empty() ? "" : ", ") + name;
+  const std::string file = blob.path.empty() ? std::string("(") + kStageNames[blob.stage] + " stage)" : blob.path;
+  const std::string key = file + '\n' + std::string(blob.code.begin(), blob.code.end());
+  const bool one = blocks.size() == 1;
+  WarnOnce(key, "orvane: %s: uniform block%s %s differ%s from the %s stage's declaration, and this stage reads %s with "
+                "that layout (declare a block the same in every stage)\n",
+           file.c_str(), one ? "" : "s", names.c_str(), one ? "s" : "", firstStage, one ? "it" : "them");
+}
+
+void AddBlocks(ShaderPass& pass, const std::vector<ReflectedBlock>& blocks, const ShaderBlob& blob) {
+  const int32_t stage = blob.stage;
+  std::vector<std::string> different;
+  const char* firstStage = "vertex";
   for (const ReflectedBlock& block : blocks) {
     ConstantBuffer*& buffer = pass.constantBuffers[block.binding];
     if (buffer) {
       // Shared with an earlier stage, whose variable table stands.
+      if (!SameLayout(block, *buffer)) {
+        different.push_back(block.name);
+        firstStage = DeclaringStage(buffer->stageMask);
+      }
       buffer->stageMask |= 1u << stage;
       buffer->GrowTo(static_cast<uint32_t>(block.size));
       continue;
@@ -151,6 +190,7 @@ void AddBlocks(ShaderPass& pass, const std::vector<ReflectedBlock>& blocks, int3
                                 static_cast<uint32_t>(block.size));
     for (const auto& [name, variable] : block.variables) buffer->AddVariable(name, variable);
   }
+  WarnOfDifferentBlocks(blob, different, firstStage);
 }
 
 // Hull and domain stages only together; the geometry stage when present.
@@ -209,7 +249,7 @@ bool AddShader(ShaderPass* pass, const ShaderBlob& blob) {
   ShaderObject& shader = pass->shaders[blob.stage];
   if (shader.program) glDeleteProgram(shader.program);
   shader = {program, pass->adapter, blob.stage};
-  AddBlocks(*pass, blocks, blob.stage);
+  AddBlocks(*pass, blocks, blob);
   AttachStages(*pass);
   return true;
 }

@@ -35,6 +35,7 @@ struct ShaderBlob {
   uint64_t size = 0;
   std::vector<char> code;
   int32_t stage = 0;
+  std::string path;  // the file it was read from, for messages; empty when not from a file
 
   static ShaderBlob FromText(std::string_view text, int32_t stage);
 };
@@ -67,7 +68,9 @@ public:
 ShaderPass* CreateShaderPass(Adapter* adapter);
 // Compiles and links the stage, reflects its uniform blocks and adds it to the pass. A stage
 // that does not compile or link, declares more than 8 blocks or a block binding above 7 is
-// reported through DebugPrint and not added; the result is then false.
+// reported through DebugPrint and not added; the result is then false. A block that an earlier
+// stage declared keeps that stage's layout (names, offsets, sizes) for every stage; a stage that
+// declares it differently reads wrong values, and is warned about once, naming its file.
 bool AddShader(ShaderPass* pass, const ShaderBlob& blob);
 // Pixel stage: texture and sampler at the register, the lists growing as needed.
 void SetTexture(ShaderPass* pass, uint32_t textureRegister, GpuResource* texture, Sampler* sampler);

@@ -107,6 +107,7 @@ const ShaderBlob* LoadShaderStage(std::int32_t stage, std::string_view key, bool
   blob.size = bytes->size();
   blob.code.assign(bytes->begin(), bytes->end());
   blob.stage = stage;
+  blob.path = file;
   return &caches.blobs.emplace(std::string(key), std::move(blob)).first->second;
 }
 

@@ -267,5 +267,24 @@ TEST_F(CaptureTest, ChunksWithAPrerollMatchOneLongRender) {
   }
 }
 
+// A demo has no time before 0: a preroll that reaches below it draws only its frames from 0 on.
+// From 0, any preroll changes nothing; from 1, a 4-second preroll starts at 0 and the render is
+// one long render from 0, particle for particle (even unseeded, the history is the same).
+TEST_F(CaptureTest, APrerollStartsAtZeroAtTheEarliest) {
+  const SceneDocument doc = ParticleScene("200", "0.5", "0");
+  const std::string size = "--size 64x36 --fps 20 ";
+  const std::vector<Frame> whole = Render(doc, "zero-whole", size + "--from 0 --to 1.5");
+  const std::vector<Frame> fromZero = Render(doc, "zero-preroll", size + "--from 0 --to 0.5 --preroll 4");
+  const std::vector<Frame> fromOne = Render(doc, "one-preroll", size + "--from 1 --to 1.5 --preroll 4");
+  ASSERT_EQ(whole.size(), 30u);
+  ASSERT_EQ(fromZero.size(), 10u);
+  ASSERT_EQ(fromOne.size(), 10u);
+  ASSERT_GT(whole[25].Mean(), 0.001);  // particles are there to compare
+  for (size_t k = 0; k < 10; ++k) {
+    EXPECT_EQ(LargestDifference(fromZero[k], whole[k]), 0) << k;
+    EXPECT_EQ(LargestDifference(fromOne[k], whole[20 + k]), 0) << k;
+  }
+}
+
 }  // namespace
 }  // namespace orvane

@@ -124,5 +124,37 @@ TEST(RenderSchedule, PrerollFramesLieOnTheFrameGrid) {
   EXPECT_DOUBLE_EQ(schedule.PrerollTime(0.05, 1), 4.95 + 1.0 / 30.0);
 }
 
+TEST(RenderSchedule, PrerollStartsAtZeroAtTheEarliest) {
+  const struct {
+    double from, seconds, fps;
+    int64_t first;     // the first preroll frame drawn
+    double firstTime;  // its time
+  } cases[] = {
+      {5.0, 2.0, 30.0, 0, 3.0},          // all of it after 0
+      {1.0, 4.0, 30.0, 90, 0.0},         // reaches below 0: starts at 0, on the written grid
+      {1.0, 4.0, 7.0, 21, 0.0},          // an fps whose frame interval is not exact in binary
+      {0.5, 0.75, 20.0, 5, 0.0},
+      {0.1, 0.3, 30.0, 6, 0.0},
+      {0.35, 0.36, 10.0, 1, 0.09},       // a fraction of a frame: FROM - S + k / FPS
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.from << " " << c.seconds << " " << c.fps);
+    const RenderSchedule schedule{c.from, c.from + 1.0, c.fps};
+    const int64_t first = schedule.FirstPrerollFrame(c.seconds);
+    EXPECT_EQ(first, c.first);
+    EXPECT_NEAR(schedule.PrerollTime(c.seconds, first), c.firstTime, 1e-12);
+    EXPECT_GE(schedule.PrerollTime(c.seconds, first), 0.0);
+    if (first > 0) {
+      EXPECT_LT(schedule.PrerollTime(c.seconds, first - 1), 0.0);
+    }
+  }
+  // From 0 (or before) nothing of the preroll is drawn.
+  for (const double from : {0.0, -2.0}) {
+    const RenderSchedule schedule{from, 1.0, 30.0};
+    EXPECT_EQ(schedule.FirstPrerollFrame(4.0), schedule.PrerollFrames(4.0)) << from;
+  }
+  EXPECT_EQ((RenderSchedule{1e30, 2e30, 60.0}).FirstPrerollFrame(4.0), 0);  // no overflow
+}
+
 }  // namespace
 }  // namespace orvane

@@ -12,6 +12,7 @@
 #include "graph/Port.h"
 #include "image/operators/ImageOp.h"
 #include "render/ConstantBuffer.h"
+#include "render/LiveObjects.h"
 #include "scene/MeshBuilder.h"
 #include "support/TempFolder.h"
 
@@ -221,6 +222,27 @@ TEST_F(CompositeTest, ASpriteWithNonFiniteInputsLeavesNoNonFinitePixels) {
     }
     Set(kSprite, input, 1.0f);
   }
+}
+
+// Each compositing operator loads its pass with the graph, not at the first frame that draws: a
+// sprite that fades in or a blend whose inputs appear later makes nothing in the middle of a demo.
+TEST_F(CompositeTest, CompositingPassesAreLoadedWithTheGraph) {
+  for (const char* type : {"Sprite", "Blend", "MaskImage"}) {
+    SCOPED_TRACE(type);
+    const int64_t before = CountLiveGpuObjects(adapter()).shaderPasses;
+    testing::LoadedGraph loaded(test::GraphText({std::string(type) + ";"}));
+    EXPECT_EQ(CountLiveGpuObjects(adapter()).shaderPasses, before + 1);
+  }
+  // Invisible at first (as in the load-time pass), then drawn.
+  Set(kSprite, "Color.A", 0.0f);
+  DrawInto(kSprite, {0, 0, 0, 0}, Player::kLoadTimePassTime);
+  const LiveGpuObjects loaded = CountLiveGpuObjects(adapter());
+  Set(kSprite, "Color.A", 1.0f);
+  DrawInto(kSprite);
+  const Rgba drawn = At(ReadImage(player().image), 31, 31);
+  EXPECT_NEAR(drawn.r, 1.0f, 2e-3f);  // the red texture over grey
+  EXPECT_NEAR(drawn.g, 0.0f, 2e-3f);
+  EXPECT_EQ(CountLiveGpuObjects(adapter()).shaderPasses, loaded.shaderPasses);
 }
 
 TEST_F(CompositeTest, AnInvisibleSpriteDrawsNothingButEvaluatesItsInputs) {

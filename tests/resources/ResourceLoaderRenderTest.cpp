@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "render/RenderFixture.h"
 #include "resources/ResourceLoader.h"
@@ -92,6 +94,78 @@ TEST_F(ResourceLoaderRenderTest, PassesLoadFromShaderFiles) {
   EXPECT_EQ(slot, kept);
   DestroyShaderPass(slot);
 
+  std::filesystem::current_path(previous);
+  std::filesystem::remove_all(folder);
+}
+
+// A stage file with a uniform block at binding 0 holding `members` (none: no block), whose
+// declared members all count towards what it draws.
+std::string StageWithBlock(bool vertex, const std::vector<std::string>& members) {
+  std::string text = "#version 450 core\n";
+  std::string sum = "vec4(0.0)";
+  if (!members.empty()) {
+    text += "layout(std140, binding = 0) uniform Params {";
+    for (const std::string& member : members) {
+      text += " " + member + ";";
+      sum += " + vec4(" + member.substr(member.find(' ') + 1) + ")";
+    }
+    text += " };\n";
+  }
+  if (vertex) {
+    return text + "out gl_PerVertex { vec4 gl_Position; };\nvoid main() {\n"
+                  "  vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2) * 2.0 - 1.0;\n"
+                  "  gl_Position = vec4(p, 0.0, 1.0) + 0.0 * (" + sum + ");\n}\n";
+  }
+  return text + "layout(location = 0) out vec4 outColor;\nvoid main() { outColor = " + sum + "; }\n";
+}
+
+TEST_F(ResourceLoaderRenderTest, AStageThatDeclaresASharedBlockDifferentlyIsWarnedAboutOnce) {
+  const auto folder = std::filesystem::temp_directory_path() /
+                      ("orvane-blocks-gl-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  std::filesystem::create_directories(folder / "shaders");
+  const auto previous = std::filesystem::current_path();
+  std::filesystem::current_path(folder);
+  using Members = std::vector<std::string>;
+  const Members both{"vec4 gA", "vec4 gB"};
+  const struct {
+    const char* name;
+    Members vertex, pixel;
+    bool warned;
+  } cases[] = {
+      {"same", both, both, false},
+      {"second-only", both, {"vec4 gB"}, true},  // gB at offset 0 here, 16 in the vertex stage
+      {"reordered", both, {"vec4 gB", "vec4 gA"}, true},
+      {"other-type", both, {"vec4 gA", "float gB"}, true},
+      {"pixel-without", both, {}, false},
+      {"vertex-without", {}, {"vec4 gB"}, false},  // the pixel stage's own layout stands
+  };
+  ShaderEntries entries;
+  entries.vertex = "VS";
+  entries.pixel = "PS";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string base = std::string("shaders/") + c.name;
+    std::ofstream(base + "VS.vs") << StageWithBlock(true, c.vertex);
+    std::ofstream(base + "PS.ps") << StageWithBlock(false, c.pixel);
+    ShaderPass* slot = nullptr;
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(LoadShaderPassFromFile(adapter(), base + ".glsl", entries, slot));  // it still loads
+    const std::string printed = testing::internal::GetCapturedStderr();
+    if (c.warned) {
+      EXPECT_EQ(printed.rfind("orvane: " + base + "PS.ps: uniform block Params differs from the vertex stage's", 0), 0u)
+          << printed;
+      EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
+      // A second pass from the same file says nothing more.
+      ShaderPass* again = nullptr;
+      testing::internal::CaptureStderr();
+      EXPECT_TRUE(LoadShaderPassFromFile(adapter(), base + ".glsl", entries, again));
+      EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+      DestroyShaderPass(again);
+    } else {
+      EXPECT_EQ(printed, "");
+    }
+    DestroyShaderPass(slot);
+  }
   std::filesystem::current_path(previous);
   std::filesystem::remove_all(folder);
 }

@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <random>
 
+#include "scene/DrawBudget.h"
 #include "scene/InputNumbers.h"
 #include "scene/ReplicaFrame.h"
 #include "scene/SceneDocument.h"
@@ -106,6 +108,37 @@ TEST_F(CopyTest, RepeatWithItsDefaultsDrawsOnceUnchanged) {
   const auto copies = Run("Repeat", {});
   ASSERT_EQ(copies.size(), 1u);
   EXPECT_TRUE(SameBits(copies[0].world, start_));
+}
+
+// Copies of copies: each operator is within its own bound, their product is not. A frame stops
+// making copies at the frame's bound, with one warning in the run, and the next frame draws as
+// many again.
+TEST_F(CopyTest, NestedCopiesStopAtTheFrameBound) {
+  const size_t bound = static_cast<size_t>(DrawBudget::kMaxDrawsPerFrame);
+  for (const std::string outer : {"Repeat", "Replicate"}) {
+    SCOPED_TRACE(outer);
+    SceneDocument doc;
+    const int probe = doc.Add("TestProbe", {{0, "Tag: copy"}});
+    const int inner = doc.Add("Repeat", {{2, "Count: 100000"}}, {{probe, "OutScene", "InScene"}});
+    const int top = doc.Add(outer, {{outer == "Repeat" ? 2 : 1, "Count: 100000"}}, {{inner, "OutScene", "InScene"}});
+    LoadedGraph graph(doc.text());
+    ::testing::internal::CaptureStderr();
+    for (int frame = 0; frame < 2; ++frame) {
+      ProbeOp::Log().clear();
+      StartFrameBudget(graph.player);
+      graph.output(static_cast<size_t>(top)).Evaluate(0.0f, graph.player);
+      // The inner Repeat counts as a copy of the outer one as well.
+      EXPECT_GE(ProbeOp::Log().size(), bound - bound / 1000) << frame;
+      EXPECT_LE(ProbeOp::Log().size(), bound) << frame;
+    }
+    const std::string printed = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(printed.rfind("orvane: a frame asks for more than " + std::to_string(bound) + " draws", 0), 0u) << printed;
+    EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
+  }
+  // Within the bound nothing is left out and nothing is said.
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(Run("Repeat", {{2, "Count: 100000"}}).size(), 100000u);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include "app/Player.h"
 #include "graph/OperatorRegistry.h"
+#include "scene/DrawBudget.h"
 #include "scene/InputNumbers.h"
 #include "scene/SceneInputs.h"
 #include "scene/ScenePlacement.h"
@@ -52,7 +53,7 @@ void RepeatOp::RepeatFunction::Evaluate(float time, const PortList& sources, Pla
   const Vector4 scale = EvaluateFloat3(sources, kScaleX, time, player);
   const WorldScope restoreWorld(player);
   const Matrix parent = player.world;
-  for (int32_t copy = 1; copy <= count; ++copy) {
+  for (int32_t copy = 1; copy <= count && TakeSceneCopy(player); ++copy) {
     const auto k = static_cast<float>(copy);
     player.world = PlaceUnder(parent, Times(k, position), Times(k, rotation), ScaleOfCopy(k, scale));
     EvaluateScene(sources, kInScene, time - k * timeOffset, player);

@@ -5,6 +5,7 @@
 
 #include "app/Player.h"
 #include "graph/OperatorRegistry.h"
+#include "scene/DrawBudget.h"
 #include "scene/InputNumbers.h"
 #include "scene/ReplicaFrame.h"
 #include "scene/SceneInputs.h"
@@ -96,7 +97,7 @@ void ReplicateOp::ReplicateFunction::Evaluate(float time, const PortList& source
   const Matrix parent = player.world;
   std::mt19937 random(static_cast<std::mt19937::result_type>(static_cast<uint32_t>(seed)));
 
-  for (int32_t copy = 0; copy < layout.count; ++copy) {
+  for (int32_t copy = 0; copy < layout.count && TakeSceneCopy(player); ++copy) {
     const Vector4 base = BasePoint(layout, copy, random);
     const Vector4 facing = layout.orientation == kFixed ? Vector4{0.0f, 0.0f, 1.0f, 0.0f} : base;
     const std::optional<Matrix> axes = ReplicaAxes(facing);
