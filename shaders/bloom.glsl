@@ -38,15 +38,17 @@ vec3 GlowOf(vec3 light, float threshold) {
 
 void main() {
   float threshold = Finite(gExtractThreshold, 0.0);
-  // The centres of the four quarters of the source region this texel covers: on a source twice
-  // the target's size, exactly the centres of its 2x2 pixels.
-  vec2 centre = vCorner * gExtractRegionScale + gExtractRegionOffset;
+  // The source pixels at the centres of the four quarters of the source region this texel
+  // covers: on a source twice the target's size, exactly its 2x2 pixels.
+  ivec2 size = textureSize(gSource, 0);
+  vec2 centre = (vCorner * gExtractRegionScale + gExtractRegionOffset) * vec2(size);
   vec2 texel = vec2(abs(dFdx(vCorner.x)), abs(dFdy(vCorner.y)));  // one texel of the glow target
-  vec2 quarter = 0.25 * gExtractRegionScale * texel;
+  vec2 quarter = 0.25 * gExtractRegionScale * texel * vec2(size);
   vec3 glow = vec3(0.0);
   for (int i = 0; i < 4; ++i) {
     vec2 side = vec2(i & 1, i >> 1) * 2.0 - 1.0;
-    glow += GlowOf(textureLod(gSource, centre + side * quarter, 0.0).rgb, threshold);
+    ivec2 pixel = clamp(ivec2(floor(centre + side * quarter)), ivec2(0), size - 1);
+    glow += GlowOf(texelFetch(gSource, pixel, 0).rgb, threshold);
   }
   outColor = EncodeGlow(glow * 0.25);
 }
