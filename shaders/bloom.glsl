@@ -1,7 +1,8 @@
 #version 450 core
 // Bloom, first and last step. "PSExtract" keeps the light above the threshold into the half-size
 // glow target: each of its texels averages the glow of the 2x2 source pixels it covers, each pixel
-// thresholded on its own, so the glow of a light that moves by a pixel keeps its total. A pixel's
+// thresholded (and capped at full glow) on its own, so the glow of a light that moves by a pixel
+// keeps its total, and a light smaller than a texel glows in proportion to its size. A pixel's
 // glow has its light's hue: the threshold applies to its brightest channel, which maps the
 // threshold to none and 1 to full glow, and the colour is scaled as a whole. "PSBloom" adds the
 // blurred glow to the image, each with its own intensity and saturation. Non-finite constants
