@@ -6,8 +6,9 @@
 // occluded when the surface seen through it lies more than "gSurfaceEpsilon" in front of it (the
 // point is inside or behind geometry) and rises above the plane of the pixel's own surface, as
 // long as that surface is near the pixel in depth: open ground stays open at every distance and
-// angle, however its depth is stored. The result, in red, is how much of the pixel's surroundings are open, 1 where nothing occludes;
-// green and blue hold the pixel's depth for the blur (include/ssaoDepth.inc).
+// angle, however its depth is stored. The result, in red, is how much of the pixel's surroundings
+// are open, 1 where nothing occludes; green and blue hold the pixel's depth for the blur
+// (include/ssaoDepth.inc).
 
 layout(std140, binding = 0) uniform SsaoConstants {
   vec4 gFrustumCorner;  // the far plane's upper-right corner in view space
