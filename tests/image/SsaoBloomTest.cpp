@@ -43,7 +43,8 @@ float ConstantOf(ShaderPass* pass, const char* name) {
 // --- SSAO ------------------------------------------------------------------------------------
 
 enum SsaoOp : size_t {
-  kGrey = 1, kGreyImage, kSsao, kOtherSsao, kQuad, kFloor, kCube, kRaisedCube, kScene, kSplit, kWideFloor, kDefaultSsao
+  kGrey = 1, kGreyImage, kSsao, kOtherSsao, kQuad, kFloor, kCube, kRaisedCube, kScene, kSplit, kWideFloor, kDefaultSsao,
+  kFarCube, kFarScene
 };
 
 // A grey image (the "lit" picture, so that the result shows the occlusion alone), two SSAO
@@ -64,6 +65,11 @@ std::string SsaoGraph() {
       // An empty floor to the horizon, and an operator with every input at its default.
       "Transform; input[7] { Scale.X: 8000; } input[9] { Scale.Z: 8000; }" + test::Link(kQuad, "OutScene", kWideFloor, "InScene"),
       "SSAO;" + test::Link(kGreyImage, "ImageOut", kDefaultSsao, "ImageIn"),
+      // A box 8 units wide standing on that floor 40 units ahead.
+      "Transform; input[2] { Position.Y: 4; } input[3] { Position.Z: 40; } input[7] { Scale.X: 8; } input[8] { Scale.Y: 8; }"
+      " input[9] { Scale.Z: 8; }" + test::Link(kCube, "OutScene", kFarCube, "InScene"),
+      "Group;" + test::Link(kWideFloor, "OutScene", kFarScene, "InScene", 0) +
+          test::Link(kFarCube, "OutScene", kFarScene, "InScene", 1),
   });
 }
 
@@ -157,6 +163,16 @@ TEST_F(SsaoTest, AnEmptyFloorKeepsItsLightAtEveryDepthAndAngle) {
       EXPECT_GE(darkest, 0.97f);
     }
   }
+}
+
+TEST_F(SsaoTest, FarAwayAndSeenFromHighUpTheFloorBesideABoxStillDarkens) {
+  player().camera = LookAtFrame({0, 20, 0, 0}, {0, 0, 40, 0}, {0, 1, 0, 0});
+  test::SetInput(graph->op(kSsao), "Radius", 4.0f);  // a few pixels' reach at that distance
+  const auto pixels = Run(kSsao, kFarScene);
+  // The floor just in front of the box's foot (a pixel there spans more than a unit of floor).
+  EXPECT_LT(Brightness(pixels, {0.0f, 0.0f, 35.7f, 1.0f}), 0.43f);
+  // Open floor further off stays lit.
+  EXPECT_GE(Brightness(pixels, {-14.0f, 0.0f, 30.0f, 1.0f}), 0.485f);
 }
 
 TEST_F(SsaoTest, PowerZeroLeavesEveryPixelAsItWas) {
