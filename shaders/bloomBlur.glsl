@@ -1,8 +1,8 @@
 #version 450 core
 // Bloom's blur over the half-size glow target, vertically then horizontally: a Gaussian whose
-// reach is "gBloomRadius" pixels of the full-size image (the weight is about 4% there). Taps lie
-// at most 1.5 texels apart, read with bilinear filtering, so even a wide glow has no gaps for a
-// thin bright line to fall into, and it stays smooth and steady as the image moves.
+// reach is "gBloomRadius" pixels of the full-size image (the weight is about 4% there). It reads
+// every texel within reach and decodes each (include/bloomGlow.inc), so a thin bright line
+// neither falls between taps nor ripples, and its glow stays smooth and steady as it moves.
 
 layout(std140, binding = 0) uniform BloomBlurConstants {
   float gBloomRadius;
@@ -13,8 +13,8 @@ layout(std140, binding = 0) uniform BloomBlurConstants {
 
 //@entry PSVertical ps
 //@include include/bloomBlur.inc
-void main() { outColor = BlurAlong(vec2(0.0, 1.0)); }
+void main() { outColor = BlurAlong(ivec2(0, 1)); }
 
 //@entry PSHorizontal ps
 //@include include/bloomBlur.inc
-void main() { outColor = BlurAlong(vec2(1.0, 0.0)); }
+void main() { outColor = BlurAlong(ivec2(1, 0)); }

@@ -5,10 +5,11 @@
 //   1 Normal    xyz view-space unit normal               w view-space depth (distance along the view)
 //   2 Material  r roughness  g metalness  b specular reflectance at normal incidence   a 1
 //   3 Emissive  rgb emitted light                        a 1
-// Material textures (slots 0-3: albedo, roughness, metalness, emissive) arrive as the sampler reads
-// them: colour files are sRGB textures that it decodes to linear light, images from the image chain
-// and float files are linear already, roughness and metalness are read as stored. A missing one is
-// a white texel, so the constants alone decide.
+// Material textures (slots 0-3: albedo, roughness, metalness, emissive): colour files hold
+// display-encoded colour, which this shader decodes to linear light exactly once where
+// "gEncodedColorTextures" says so (files that declare an sRGB format are decoded by the sampler
+// instead); images from the image chain and float files are linear already; roughness and
+// metalness are data, read as stored. A missing one is a white texel, so the constants alone decide.
 
 //@include include/drawConstants.inc
 
@@ -40,13 +41,20 @@ layout(location = 0) out vec4 outAlbedo;
 layout(location = 1) out vec4 outNormal;
 layout(location = 2) out vec4 outMaterial;
 layout(location = 3) out vec4 outEmissive;
+//@include include/srgb.inc
+
+// A colour texture's texel as linear light.
+vec3 LinearColor(sampler2D colors, float encoded) {
+  vec3 texel = texture(colors, vUv).rgb;
+  return encoded > 0.5 ? DisplayToLinear(texel) : texel;
+}
 
 void main() {
-  vec3 albedo = gBaseColor.rgb * texture(gAlbedoTex, vUv).rgb;
+  vec3 albedo = gBaseColor.rgb * LinearColor(gAlbedoTex, gEncodedColorTextures.x);
   float roughness = clamp(gRoughness * texture(gRoughnessTex, vUv).r, 0.02, 1.0);
   float metalness = clamp(gMetalness * texture(gMetalnessTex, vUv).r, 0.0, 1.0);
   float specular = dot(gSpecularMapColor.rgb, vec3(0.2126, 0.7152, 0.0722));
-  vec3 emissive = gEmissiveColor.rgb * texture(gEmissiveTex, vUv).rgb;
+  vec3 emissive = gEmissiveColor.rgb * LinearColor(gEmissiveTex, gEncodedColorTextures.y);
   vec3 normal = normalize(vViewNormal);
   // Faces seen from behind (open meshes, quads) light as their front.
   if (!gl_FrontFacing) normal = -normal;

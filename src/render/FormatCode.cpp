@@ -89,4 +89,12 @@ bool FormatIsDepth(FormatCode code) {
 
 bool FormatHasStencil(FormatCode code) { return (code & 0xFFu) == 6; }
 
+bool FormatIsPlainUnormColor(FormatCode code) {
+  const uint32_t type = (code >> 16) & 0xFFu;
+  const uint32_t size = (code >> 8) & 0xFFu;
+  const uint32_t layout = code & 0xFFu;
+  const bool eightBitOrBlocks = size == 2 || (size >= 0x11 && size <= 0x13);
+  return type == 1 && eightBitOrBlocks && (layout == 3 || layout == 4 || layout == 7);
+}
+
 }  // namespace orvane

@@ -59,5 +59,8 @@ uint32_t FormatBlockSize(FormatCode code);
 uint32_t FormatBlockBytes(FormatCode code);
 bool FormatIsDepth(FormatCode code);
 bool FormatHasStencil(FormatCode code);
+// 8-bit or block-compressed colour (RGB, RGBA, BGRA) in a UNORM format without sRGB decoding: what
+// colour files are stored as, display-encoded values that sampling returns as they are.
+bool FormatIsPlainUnormColor(FormatCode code);
 
 }  // namespace orvane

@@ -28,23 +28,25 @@ struct DxgiToFormat {
   FormatCode format;
 };
 
-// Formats the image decoder may report that a texture can be made of. 8-bit colour files hold
-// display-encoded colour: their textures are sRGB, so sampling decodes them to linear light exactly
-// once. Single-channel files are data (masks, roughness) and stay as stored.
+// Formats the image decoder may report that a texture can be made of. Every one is stored as
+// the file holds it: 8-bit colour files hold display-encoded colour in plain UNORM formats, so
+// compositing reads the stored values, and the scene's shaders decode colour to linear light where
+// they light it. Single-channel files are data (masks, roughness).
 constexpr std::array kImageFormats = {
-    DxgiToFormat{28, kFormatRGBA8Srgb},
+    DxgiToFormat{28, kFormatRGBA8},
     DxgiToFormat{56, kFormatR16},
     DxgiToFormat{61, kFormatR8},
-    DxgiToFormat{87, kFormatBGRA8Srgb},
+    DxgiToFormat{87, kFormatBGRA8},
 };
 static_assert(kImageFormats.size() == 4);
 
-// Formats of DDS files that a texture can be made of: 8-bit colour, compressed or not, is
-// display-encoded as above, whether the file says sRGB or plain UNORM; float data is linear.
+// Formats of DDS files that a texture can be made of, each with its own meaning: a file that
+// declares an sRGB format gets the sRGB texture (sampling decodes it), a plain UNORM one the plain
+// texture, float data is linear.
 constexpr std::array kDdsFormats = {
-    DxgiToFormat{2, kFormatRGBA32F},      DxgiToFormat{71, kFormatBC1Srgb}, DxgiToFormat{72, kFormatBC1Srgb},
-    DxgiToFormat{74, kFormatBC2Srgb},     DxgiToFormat{75, kFormatBC2Srgb}, DxgiToFormat{77, kFormatBC3Srgb},
-    DxgiToFormat{78, kFormatBC3Srgb},     DxgiToFormat{87, kFormatBGRA8Srgb},
+    DxgiToFormat{2, kFormatRGBA32F}, DxgiToFormat{71, kFormatBC1},     DxgiToFormat{72, kFormatBC1Srgb},
+    DxgiToFormat{74, kFormatBC2},    DxgiToFormat{75, kFormatBC2Srgb}, DxgiToFormat{77, kFormatBC3},
+    DxgiToFormat{78, kFormatBC3Srgb}, DxgiToFormat{87, kFormatBGRA8},
 };
 static_assert(kDdsFormats.size() == 8);
 

@@ -9,6 +9,7 @@
 #include "render/Diagnostics.h"
 #include "render/DrawCall.h"
 #include "render/DrawContext.h"
+#include "render/FormatCode.h"
 #include "render/GpuResource.h"
 #include "render/Matrix.h"
 #include "render/RenderState.h"
@@ -86,14 +87,18 @@ SceneRenderer::~SceneRenderer() {
 }
 
 void SceneRenderer::SetDrawConstants(ShaderPass& pass, const Player& player) {
-  // Colour slots (albedo, emissive) are decoded to linear light by the sampler where the texture
-  // is display-encoded; roughness and metalness are data and are read as stored.
-  const std::array<GpuResource*, 4> textures{player.albedoTex, player.roughnessTex, player.metalnessTex,
-                                             player.emissiveTex};
+  // Colour slots (albedo, emissive) become linear light exactly once: an sRGB texture through its
+  // sampler, plain 8-bit colour (what colour files are) in the shader, as "gEncodedColorTextures"
+  // says; roughness and metalness are data and are read as stored.
+  std::array<GpuResource*, 4> textures{player.albedoTex, player.roughnessTex, player.metalnessTex,
+                                       player.emissiveTex};
   const std::array<Sampler*, 4> samplers{linearSampler_, dataSampler_, dataSampler_, linearSampler_};
   for (uint32_t slot = 0; slot < textures.size(); ++slot) {
-    SetTexture(&pass, slot, textures[slot] ? textures[slot] : white, samplers[slot]);
+    if (textures[slot] == nullptr) textures[slot] = white;
+    SetTexture(&pass, slot, textures[slot], samplers[slot]);
   }
+  const float encodedColorTextures[2] = {FormatIsPlainUnormColor(textures[0]->desc.format) ? 1.0f : 0.0f,
+                                         FormatIsPlainUnormColor(textures[3]->desc.format) ? 1.0f : 0.0f};
   ConstantBuffer* constants = pass.constantBuffers[0];
   if (constants == nullptr) return;
 
@@ -112,6 +117,7 @@ void SceneRenderer::SetDrawConstants(ShaderPass& pass, const Player& player) {
   constants->SetConstant("gRoughness", &player.roughness);
   constants->SetConstant("gMetalness", &player.metalness);
   constants->SetConstant("gEmissiveColor", player.emissiveColor);
+  constants->SetConstant("gEncodedColorTextures", encodedColorTextures);
   constants->EndUpdate();
 }
 

@@ -42,7 +42,10 @@ float ConstantOf(ShaderPass* pass, const char* name) {
 
 // --- SSAO ------------------------------------------------------------------------------------
 
-enum SsaoOp : size_t { kGrey = 1, kGreyImage, kSsao, kOtherSsao, kQuad, kFloor, kCube, kRaisedCube, kScene, kSplit };
+enum SsaoOp : size_t {
+  kGrey = 1, kGreyImage, kSsao, kOtherSsao, kQuad, kFloor, kCube, kRaisedCube, kScene, kSplit, kWideFloor, kDefaultSsao,
+  kFarCube, kFarScene
+};
 
 // A grey image (the "lit" picture, so that the result shows the occlusion alone), two SSAO
 // operators over it, and a unit cube standing on an 8 x 8 floor.
@@ -59,6 +62,14 @@ std::string SsaoGraph() {
       "Group;" + test::Link(kFloor, "OutScene", kScene, "InScene", 0) +
           test::Link(kRaisedCube, "OutScene", kScene, "InScene", 1),
       "SplitGBuffer;" + test::Link(kScene, "OutScene", kSplit, "InImage"),
+      // An empty floor to the horizon, and an operator with every input at its default.
+      "Transform; input[7] { Scale.X: 8000; } input[9] { Scale.Z: 8000; }" + test::Link(kQuad, "OutScene", kWideFloor, "InScene"),
+      "SSAO;" + test::Link(kGreyImage, "ImageOut", kDefaultSsao, "ImageIn"),
+      // A box 8 units wide standing on that floor 40 units ahead.
+      "Transform; input[2] { Position.Y: 4; } input[3] { Position.Z: 40; } input[7] { Scale.X: 8; } input[8] { Scale.Y: 8; }"
+      " input[9] { Scale.Z: 8; }" + test::Link(kCube, "OutScene", kFarCube, "InScene"),
+      "Group;" + test::Link(kWideFloor, "OutScene", kFarScene, "InScene", 0) +
+          test::Link(kFarCube, "OutScene", kFarScene, "InScene", 1),
   });
 }
 
@@ -76,9 +87,9 @@ protected:
   Player& player() { return graph->player; }
 
   // Draws the scene into the G-buffer, then runs an SSAO operator and reads its image.
-  std::vector<Rgba> Run(size_t ssao) {
+  std::vector<Rgba> Run(size_t ssao, size_t scene = kScene) {
     player().BeginScene();
-    graph->output(kScene).Evaluate(0.0f, player());
+    graph->output(scene).Evaluate(0.0f, player());
     player().imageIndex = 0;
     graph->output(ssao).Evaluate(0.0f, player());
     return ReadImage(player().image);
@@ -126,6 +137,47 @@ TEST_F(SsaoTest, DarkensTheFloorNextToTheCubeAndLeavesOpenFloorAlone) {
     EXPECT_LE(p.g, 0.5f + 1e-3f);
     EXPECT_NEAR(p.a, 1.0f, 1e-3f);
   }
+}
+
+TEST_F(SsaoTest, AnEmptyFloorKeepsItsLightAtEveryDepthAndAngle) {
+  struct View {
+    float height;  // of the eye above the floor
+    float ahead;   // where on the floor it looks
+  };
+  const View views[] = {{20, 50}, {20, 400}, {20, 20}, {2, 10}, {2, 100}, {0.5f, 30}, {60, 10}};
+  for (const View& view : views) {
+    player().camera = LookAtFrame({0, view.height, 0, 0}, {0, 0, view.ahead, 0}, {0, 1, 0, 0});
+    for (size_t ssao : {kSsao, kDefaultSsao}) {
+      SCOPED_TRACE(::testing::Message() << "eye " << view.height << " up, looking " << view.ahead << " ahead, "
+                                      << (ssao == kSsao ? "radius 1" : "defaults"));
+      const auto pixels = Run(ssao, kWideFloor);
+      const auto normals = ReadImage(player().gbuffer->targets[1]);
+      float darkest = 1.0f;
+      uint32_t floorPixels = 0;
+      for (size_t i = 0; i < pixels.size(); ++i) {
+        if (!(normals[i].a > 0.0f)) continue;
+        ++floorPixels;
+        darkest = std::min(darkest, pixels[i].g / 0.5f);
+      }
+      EXPECT_GT(floorPixels, kSize * kSize / 4);
+      EXPECT_GE(darkest, 0.97f);
+    }
+  }
+}
+
+TEST_F(SsaoTest, FarAwayAndSeenFromHighUpTheFloorBesideABoxStillDarkens) {
+  player().camera = LookAtFrame({0, 20, 0, 0}, {0, 0, 40, 0}, {0, 1, 0, 0});
+  test::SetInput(graph->op(kSsao), "Radius", 4.0f);  // a few pixels' reach at that distance
+  const auto pixels = Run(kSsao, kFarScene);
+  // The floor just in front of the box's foot (a pixel there spans more than a unit of floor).
+  EXPECT_LT(Brightness(pixels, {0.0f, 0.0f, 35.7f, 1.0f}), 0.43f);
+  // Open floor further off stays lit.
+  EXPECT_GE(Brightness(pixels, {-14.0f, 0.0f, 30.0f, 1.0f}), 0.485f);
+}
+
+TEST_F(SsaoTest, PowerZeroLeavesEveryPixelAsItWas) {
+  test::SetInput(graph->op(kSsao), "Power", 0.0f);
+  for (const Rgba& p : Run(kSsao)) EXPECT_NEAR(p.g, 0.5f, 1e-3f);
 }
 
 TEST_F(SsaoTest, ShowsNoFourByFourPatternOnTheOpenFloor) {
@@ -230,36 +282,53 @@ TEST_F(SsaoTest, WorkTargetsFollowTheWindowWhileBloomTargetsKeepTheirSize) {
 
 // --- Bloom -----------------------------------------------------------------------------------
 
-enum BloomOps : size_t { kBloom = 1 };
+enum BloomOps : size_t { kBloom = 1, kToneMapped };
 
 class BloomTest : public test::ImageRenderTest {
 protected:
-  testing::LoadedGraph graph{test::GraphText({"Bloom; input[6] { Radius: 16; }"})};
+  testing::LoadedGraph graph{test::GraphText(
+      {"Bloom; input[6] { Radius: 16; }", "ToneMapping;" + test::Link(kBloom, "ImageOut", kToneMapped, "ImageIn")})};
   Player& player = graph.player;
 
   void SetUp() override {
     ImageRenderTest::SetUp();
     PrepareSwapTargets(player);
     // Black, with a bright 4 x 4 spot in the middle.
-    std::vector<Rgba> pixels(kSize * kSize, Rgba{0, 0, 0, 1});
-    for (uint32_t y = 30; y < 34; ++y)
-      for (uint32_t x = 30; x < 34; ++x) pixels[y * kSize + x] = {1, 1, 1, 1};
+    Paint([](uint32_t x, uint32_t y) {
+      const bool inSpot = x >= 30 && x < 34 && y >= 30 && y < 34;
+      return inSpot ? Rgba{1, 1, 1, 1} : Rgba{0, 0, 0, 1};
+    });
+  }
+  // Makes the image bloom starts from, pixel by pixel.
+  template <class Light>
+  void Paint(Light light) {
+    source.resize(kSize * kSize);
+    for (uint32_t y = 0; y < kSize; ++y)
+      for (uint32_t x = 0; x < kSize; ++x) source[y * kSize + x] = light(x, y);
     ResourceDesc desc;
     desc.flags = kResourceTexture | kUsageImmutable | kResourceShaderView;
     desc.format = kFormatRGBA32F;
     desc.width = kSize;
     desc.height = kSize;
-    spot.reset(CreateResource(adapter(), desc, pixels.data()));
+    spot.reset(CreateResource(adapter(), desc, source.data()));
   }
   void Set(const char* input, float value) { test::SetInput(graph.op(kBloom), input, value); }
-  // Bloom over the spot: its input is unconnected, so it takes the current image.
-  std::vector<Rgba> Run() {
+  // Bloom over the spot (its input is unconnected, so it takes the current image), or the
+  // tone-mapped result of it.
+  std::vector<Rgba> Run(size_t output = kBloom) {
     player.image = spot.get();
     player.imageIndex = 0;
-    graph.output(kBloom).Evaluate(0.0f, player);
+    graph.output(output).Evaluate(0.0f, player);
     return ReadImage(player.image);
   }
+  // What bloom added to a pixel.
+  Rgba GlowAt(const std::vector<Rgba>& pixels, uint32_t x, uint32_t y) const {
+    const Rgba& out = At(pixels, x, y);
+    const Rgba& in = source[y * kSize + x];
+    return {out.r - in.r, out.g - in.g, out.b - in.b, 0};
+  }
 
+  std::vector<Rgba> source;
   test::ResourcePtr spot;
 };
 
@@ -279,6 +348,71 @@ TEST_F(BloomTest, SpreadsABrightSpotsLightSymmetricallyAroundIt) {
   EXPECT_GT(At(pixels, 31, 31).g, 1.0f);  // the spot itself glows brighter
   // The glow is smooth: no blocks from the half-size targets.
   for (uint32_t x = 20; x < 31; ++x) EXPECT_LE(At(pixels, x, 31).g, At(pixels, x + 1, 31).g + 1e-3f) << x;
+}
+
+TEST_F(BloomTest, AMovingBarsGlowKeepsItsTotalAndFallsOffSmoothly) {
+  // A bright bar two pixels wide and 16 high moves right by one pixel per frame, with a wide glow.
+  Set("Radius", 40.0f);
+  double previousTotal = 0.0;
+  for (uint32_t left = 20; left < 28; ++left) {
+    SCOPED_TRACE(left);
+    Paint([left](uint32_t x, uint32_t y) {
+      const bool inBar = x >= left && x < left + 2 && y >= 24 && y < 40;
+      return inBar ? Rgba{4, 4, 4, 1} : Rgba{0, 0, 0, 1};
+    });
+    const auto pixels = Run();
+    double total = 0.0;
+    for (uint32_t y = 0; y < kSize; ++y) {
+      for (uint32_t x = 0; x < kSize; ++x) total += static_cast<double>(GlowAt(pixels, x, y).g);
+    }
+    ASSERT_GT(total, 1.0);
+    if (previousTotal > 0.0) {
+      EXPECT_NEAR(total / previousTotal, 1.0, 0.1) << "the glow flickers";
+    }
+    previousTotal = total;
+    // Beside the bar the glow only falls, to either side.
+    for (uint32_t d = 1; d < 20; ++d) {
+      const float tolerance = 2e-3f;
+      EXPECT_LE(GlowAt(pixels, left + 2 + d, 31).g, GlowAt(pixels, left + 1 + d, 31).g + tolerance) << "right " << d;
+      EXPECT_LE(GlowAt(pixels, left - 1 - d, 31).g, GlowAt(pixels, left - d, 31).g + tolerance) << "left " << d;
+    }
+  }
+}
+
+TEST_F(BloomTest, TheGlowOfASmallLightFadesOutWithoutRings) {
+  // A bright 6 x 6 light with a wide glow, tone-mapped as the viewer sees it.
+  Paint([](uint32_t x, uint32_t y) {
+    const bool inLight = x >= 29 && x < 35 && y >= 29 && y < 35;
+    return inLight ? Rgba{4, 4, 4, 1} : Rgba{0, 0, 0, 1};
+  });
+  Set("Radius", 40.0f);
+  const auto pixels = Run(kToneMapped);
+  // Display levels along the row through the light, from its edge to the screen's: the tail
+  // darkens a little at each pixel, never in visible steps.
+  float largestStep = 0.0f;
+  for (uint32_t x = 36; x < kSize; ++x) {
+    const float level = At(pixels, x, 31).g * 255.0f;
+    const float previous = At(pixels, x - 1, 31).g * 255.0f;
+    EXPECT_LE(level, previous + 0.5f) << x;
+    largestStep = std::max(largestStep, previous - level);
+  }
+  EXPECT_GT(At(pixels, 40, 31).g * 255.0f, 20.0f);  // the glow reaches that far
+  EXPECT_LE(largestStep, 4.0f);
+}
+
+TEST_F(BloomTest, AColouredLightGlowsInItsOwnHue) {
+  Paint([](uint32_t x, uint32_t y) {
+    const bool inSpot = x >= 30 && x < 34 && y >= 30 && y < 34;
+    return inSpot ? Rgba{12, 1.5f, 0.3f, 1} : Rgba{0, 0, 0, 1};
+  });
+  const auto pixels = Run();
+  for (uint32_t x : {35u, 37u, 40u}) {
+    SCOPED_TRACE(x);
+    const Rgba glow = GlowAt(pixels, x, 31);
+    EXPECT_GT(glow.r, 0.02f);
+    EXPECT_GT(glow.r, 3.0f * std::max(glow.g, 0.0f)) << "red light glows red, not yellow";
+    EXPECT_GE(glow.g, glow.b - 1e-3f);
+  }
 }
 
 TEST_F(BloomTest, WithIntensityZeroAddsNothing) {

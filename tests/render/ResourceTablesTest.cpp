@@ -1,6 +1,7 @@
 // Format table, resource defaults and the initial-data layout.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "render/FormatCode.h"
@@ -50,6 +51,15 @@ TEST(FormatTable, EveryCodeHasItsBitsBlockSizeAndDxgiFormats) {
     EXPECT_EQ(info->targetDxgi, c.target);
   }
   EXPECT_EQ(FindFormat(0x10202), nullptr);
+}
+
+TEST(FormatTable, PlainColourFormatsAreTheOnesSamplingReturnsAsStored) {
+  const FormatCode plain[] = {kFormatRGBA8, kFormatBGRA8, kFormatBC1, kFormatBC2, kFormatBC3};
+  for (const FormatInfo& info : FormatTable()) {
+    SCOPED_TRACE(testing::Message() << std::hex << info.code);
+    const bool expected = std::find(std::begin(plain), std::end(plain), info.code) != std::end(plain);
+    EXPECT_EQ(FormatIsPlainUnormColor(info.code), expected);
+  }
 }
 
 TEST(FormatTableDeathTest, UnknownCodeIsFatal) {

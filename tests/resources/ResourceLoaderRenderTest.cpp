@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "render/RenderFixture.h"
+#include "resources/DdsBuilder.h"
 #include "resources/ResourceLoader.h"
+#include "support/TempFolder.h"
 
 namespace orvane {
 namespace {
@@ -29,14 +31,14 @@ TEST_F(ResourceLoaderRenderTest, TexturesLoadOnceWithTheirFormat) {
     std::uint32_t mipLevels;
   } cases[] = {
       {kSamples + "images/basn0g08.png", kFormatR8, 32, 32, 1, 1},
-      // 8-bit colour is display-encoded: sRGB textures, decoded once by the sampler; a grey file
-      // and float data are read as they are.
-      {kSamples + "images/rgb-8-sRGB.png", kFormatRGBA8Srgb, 256, 256, 1, 1},
-      {kSamples + "images/testimgp.jpg", kFormatRGBA8Srgb, 227, 149, 1, 1},
-      {kSamples + "dds/dxt5_129x66_mips.dds", kFormatBC3Srgb, 129, 66, 1, 8},
-      {kSamples + "dds/a8r8g8b8_129x66_mips.dds", kFormatBGRA8Srgb, 129, 66, 1, 8},
+      // 8-bit colour keeps its plain format (sampling returns the stored values), even from a PNG
+      // that declares the sRGB colour space; a grey file and float data are read as they are.
+      {kSamples + "images/rgb-8-sRGB.png", kFormatRGBA8, 256, 256, 1, 1},
+      {kSamples + "images/testimgp.jpg", kFormatRGBA8, 227, 149, 1, 1},
+      {kSamples + "dds/dxt5_129x66_mips.dds", kFormatBC3, 129, 66, 1, 8},
+      {kSamples + "dds/a8r8g8b8_129x66_mips.dds", kFormatBGRA8, 129, 66, 1, 8},
       {kSamples + "dds/rgba32f_fourcc116_129x66_mips.dds", kFormatRGBA32F, 129, 66, 1, 8},
-      {kSamples + "dds/cube_dxt1_128_mips.dds", kFormatBC1Srgb, 128, 128, 6, 8},
+      {kSamples + "dds/cube_dxt1_128_mips.dds", kFormatBC1, 128, 128, 6, 8},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -50,6 +52,27 @@ TEST_F(ResourceLoaderRenderTest, TexturesLoadOnceWithTheirFormat) {
     EXPECT_EQ(texture->desc.mipLevels, c.mipLevels);
     EXPECT_EQ(LoadTexture(c.name), texture);
     EXPECT_EQ(LoaderFileReads(), before + 1);
+  }
+}
+
+TEST_F(ResourceLoaderRenderTest, DdsFilesKeepTheMeaningOfTheirDeclaredFormat) {
+  // One 4x4 block of each compressed format, declared plain or sRGB in a DX10 header.
+  const struct {
+    std::uint32_t dxgi;
+    FormatCode format;
+  } cases[] = {{71, kFormatBC1}, {72, kFormatBC1Srgb}, {74, kFormatBC2},
+               {75, kFormatBC2Srgb}, {77, kFormatBC3}, {78, kFormatBC3Srgb}};
+  testing::TempFolder folder;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.dxgi);
+    test::DdsBuilder header;
+    header.Dx10(c.dxgi);
+    const std::vector<std::uint8_t> file = header.Build(std::vector<std::uint8_t>(c.dxgi <= 72 ? 8 : 16, 0));
+    const std::string name = (folder / ("block" + std::to_string(c.dxgi) + ".dds")).string();
+    folder.Write(name, std::string(file.begin(), file.end()));
+    GpuResource* texture = LoadTexture(name);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->desc.format, c.format);
   }
 }
 
@@ -87,9 +110,9 @@ TEST_F(ResourceLoaderRenderTest, PassesLoadFromShaderFiles) {
   // A missing stage keeps the previous pass in the slot.
   ShaderPass* const kept = slot;
   entries.pixel = "Missing";
-  testing::internal::CaptureStdout();
+  ::testing::internal::CaptureStdout();
   EXPECT_FALSE(LoadShaderPassFromFile(adapter(), "data\\shaders\\lights\\pointLight.hlsl", entries, slot));
-  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(),
             "Failed to open data\\shaders\\lights\\pointLightMissing.ps\n");
   EXPECT_EQ(slot, kept);
   DestroyShaderPass(slot);

@@ -61,6 +61,16 @@ TEST_F(FileOperatorsRenderTest, TheFirstRowOfAnImageIsTheTopOfItsTexture) {
   test::ExpectColorNear(At(albedo, 32, 39), {0, 1, 0, 1}, 0.02f);
 }
 
+TEST_F(FileOperatorsRenderTest, AColourFileIsDecodedToLinearLightOnceForLighting) {
+  const std::vector<uint8_t> rows(4 * 4 * 3, 128);
+  const auto bytes = test::PngBuilder(4, 4, 8, 2).Build(rows, 12);
+  folder.Write("grey.png", std::string(bytes.begin(), bytes.end()));
+  const int quad = TexturedQuad((folder / "grey.png").string());
+  Frame(quad);
+  const float linear = 0.21586f;  // 128 on the sRGB curve
+  test::ExpectColorNear(At(ReadTarget(test::kAlbedo), 32, 32), {linear, linear, linear, 1}, 3e-3f);
+}
+
 TEST_F(FileOperatorsRenderTest, AMissingTextureLeavesNoImageAndTheMeshDrawsWhite) {
   const int quad = TexturedQuad((folder / "absent.png").string());
   Frame(quad);

@@ -351,8 +351,9 @@ TEST_F(SceneOperatorRenderTest, ACameraInAGroupTurnsTheViewForLaterMembersAndLat
 }
 
 TEST_F(SceneOperatorRenderTest, MaterialColoursFactorsAndTexturesReachTheGBuffer) {
-  // 2x2 textures: display-encoded (255, 128, 0) and grey 128 as a colour file gives them (sRGB),
-  // and linear 0.5 as an image of the image chain holds it (float).
+  // 2x2 textures: display-encoded (255, 128, 0) and grey 128 as a colour file gives them (plain
+  // 8-bit), grey 128 as a DDS file that declares sRGB gives it, and linear 0.5 as an image of the
+  // image chain holds it (float).
   const auto makeTexture = [&](FormatCode format, const void* texels) {
     ResourceDesc desc;
     desc.flags = kResourceTexture | kResourceShaderView | kUsageDefault;
@@ -365,10 +366,11 @@ TEST_F(SceneOperatorRenderTest, MaterialColoursFactorsAndTexturesReachTheGBuffer
   for (size_t i = 0; i < greyTexels.size(); i += 4) greyTexels[i] = greyTexels[i + 1] = greyTexels[i + 2] = 128, greyTexels[i + 3] = 255;
   std::array<float, 16> halfTexels;
   halfTexels.fill(0.5f);
-  const test::ResourcePtr textures[] = {makeTexture(kFormatRGBA8Srgb, orangeTexels.data()),
-                                        makeTexture(kFormatRGBA8Srgb, greyTexels.data()),
-                                        makeTexture(kFormatRGBA32F, halfTexels.data())};
-  enum TextureName { kOrange, kGrey, kHalf };
+  const test::ResourcePtr textures[] = {makeTexture(kFormatRGBA8, orangeTexels.data()),
+                                        makeTexture(kFormatRGBA8, greyTexels.data()),
+                                        makeTexture(kFormatRGBA32F, halfTexels.data()),
+                                        makeTexture(kFormatRGBA8Srgb, greyTexels.data())};
+  enum TextureName { kOrange, kGrey, kHalf, kSrgbGrey };
   const float decoded = 0.21586f;  // 128 / 255 in linear light
   const float stored = 128.0f / 255.0f;
 
@@ -397,6 +399,8 @@ TEST_F(SceneOperatorRenderTest, MaterialColoursFactorsAndTexturesReachTheGBuffer
        defaultMaterial, {0.5f, 0.5f, 0.5f, 1}},
       {"a colour file as emission is decoded", glowing, {{kGrey, "EmissiveTex"}}, {}, {0.2f, 0.2f, 0.2f, 1},
        defaultMaterial, {decoded, decoded, decoded, 1}},
+      {"an sRGB file as albedo is decoded once, by its sampler", white, {{kSrgbGrey, "AlbedoTex"}}, {},
+       {decoded, decoded, decoded, 1}, defaultMaterial, {0, 0, 0, 1}},
       {"roughness and metalness maps are data", {}, {{kGrey, "RoughnessTex"}, {kGrey, "MetalnessTex"}}, {},
        {0.2f, 0.2f, 0.2f, 1}, {0.6f * stored, 0.5f * stored, 0.01f, 1}, {0, 0, 0, 1}},
   };
@@ -404,7 +408,7 @@ TEST_F(SceneOperatorRenderTest, MaterialColoursFactorsAndTexturesReachTheGBuffer
     SCOPED_TRACE(c.what);
     SceneDocument doc;
     const int cube = doc.Add("Cube");
-    int probes[3];
+    int probes[std::size(textures)];
     for (int& probe : probes) probe = doc.Add("TestProbe");
     const auto links = [&](int scene, const char* port, const std::vector<Bound>& bound) {
       std::vector<SceneDocument::Link> result{{scene, port, "sceneIn"}};
@@ -415,7 +419,8 @@ TEST_F(SceneOperatorRenderTest, MaterialColoursFactorsAndTexturesReachTheGBuffer
     const int outer = doc.Add("Material", {}, links(inner, "SceneOut", c.outerTextures));
     const int scaled = doc.Add("Transform", {{7, "Scale.X: 3"}, {8, "Scale.Y: 3"}}, {{outer, "SceneOut", "InScene"}});
     Load(doc);
-    for (int i = 0; i < 3; ++i) dynamic_cast<ProbeOp&>(graph->op(static_cast<size_t>(probes[i]))).texture = textures[i].get();
+    for (size_t i = 0; i < std::size(textures); ++i)
+      dynamic_cast<ProbeOp&>(graph->op(static_cast<size_t>(probes[i]))).texture = textures[i].get();
     Frame(scaled);
     test::ExpectColorNear(At(ReadTarget(0), 32, 32), c.albedo, 3e-3f);
     test::ExpectColorNear(At(ReadTarget(2), 32, 32), c.material, 3e-3f);
