@@ -17,7 +17,7 @@ namespace {
 using test::Rgba;
 using testing::SceneDocument;
 
-const std::string kCube = std::string(ORVANE_SHARED_DIR) + "/external-samples/lwo/simple_cube.lwo";
+const std::string kCube = std::string(ORVANE_TEST_DATA_DIR) + "/external/lwo/simple_cube.lwo";
 
 // 4x4 RGB: the top two rows red, the bottom two green.
 std::string RedOverGreenPng() {

@@ -25,7 +25,7 @@ TEST_F(LwGeometryRenderTest, FirstLayerOfALoadedMeshBecomesAVertexBuffer) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
-    const LwObject* object = LoadMesh(std::string(ORVANE_SHARED_DIR) + "/external-samples/lwo/" + c.file);
+    const LwObject* object = LoadMesh(std::string(ORVANE_TEST_DATA_DIR) + "/external/lwo/" + c.file);
     ASSERT_NE(object, nullptr);
     test::OwnedGeometry owned;
     ASSERT_TRUE(BuildLwGeometry(owned.geometry, object->layers[0]));

@@ -17,7 +17,7 @@ using test::CubeGeometry;
 using test::LwoBuilder;
 using test::LwoBytes;
 
-const std::string kSamples = std::string(ORVANE_SHARED_DIR) + "/external-samples/lwo/";
+const std::string kSamples = std::string(ORVANE_TEST_DATA_DIR) + "/external/lwo/";
 
 std::size_t TotalPoints(const LwObject& object) {
   return std::accumulate(object.layers.begin(), object.layers.end(), std::size_t{0},
@@ -438,7 +438,7 @@ TEST(LwBadInput, MessagesForMissingAndForeignFiles) {
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "File not found!\n");
 
   testing::internal::CaptureStderr();
-  EXPECT_EQ(LoadLwObjectFile(std::string(ORVANE_SHARED_DIR) + "/external-samples/images/basn0g08.png"), nullptr);
+  EXPECT_EQ(LoadLwObjectFile(std::string(ORVANE_TEST_DATA_DIR) + "/external/images/basn0g08.png"), nullptr);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "Wrong file type!\n");
 }
 
