@@ -1,7 +1,9 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -52,12 +54,16 @@ class LwoBuilder {
     body_.Id(id).U32(size).Raw(data.bytes);
     return *this;
   }
-  LwoBuilder& Points(std::initializer_list<std::array<float, 3>> points) {
+  LwoBuilder& Points(std::initializer_list<std::array<float, 3>> points) { return PointList(points); }
+  template <typename PointRange>
+  LwoBuilder& PointList(const PointRange& points) {
     LwoBytes data;
     for (const auto& p : points) data.F32(p[0]).F32(p[1]).F32(p[2]);
     return Chunk("PNTS", data);
   }
-  LwoBuilder& Faces(std::initializer_list<std::vector<std::uint32_t>> polygons) {
+  LwoBuilder& Faces(std::initializer_list<std::vector<std::uint32_t>> polygons) { return FaceList(polygons); }
+  template <typename PolygonRange>
+  LwoBuilder& FaceList(const PolygonRange& polygons) {
     LwoBytes data;
     data.Id("FACE");
     for (const auto& polygon : polygons) {
@@ -111,6 +117,50 @@ inline LwoBuilder& CubeGeometry(LwoBuilder& builder) {
                         {1, 2, 6, 5},    // x = 1, normal +x
                         {0, 1, 5, 4},    // y = 0, normal -y
                         {3, 7, 6, 2}});  // y = 1, normal +y
+}
+
+// A cone of `triangles` triangles around the y axis: the apex (point 0) at `height` above a ring
+// of unit radius, every triangle (apex, ring i, ring i + 1) on surface "S" with the given
+// smoothing angle. Height 0 gives a flat fan whose triangles all face the same way; the apex
+// is shared by every triangle, each ring point by two.
+inline std::vector<std::uint8_t> ConeFile(std::uint32_t triangles, float height, float smoothingAngle) {
+  std::vector<std::array<float, 3>> points;
+  points.push_back({0.0f, height, 0.0f});
+  for (std::uint32_t i = 0; i < triangles; ++i) {
+    const double turn = 2.0 * 3.14159265358979323846 * i / triangles;
+    points.push_back({static_cast<float>(std::cos(turn)), 0.0f, static_cast<float>(std::sin(turn))});
+  }
+  std::vector<std::array<std::uint32_t, 3>> faces;
+  for (std::uint32_t i = 0; i < triangles; ++i) faces.push_back({0, 1 + i, 1 + (i + 1) % triangles});
+  LwoBuilder builder;
+  builder.Tags({"S"}).PointList(points).FaceList(faces);
+  LwoBytes tags;
+  tags.Id("SURF");
+  for (std::uint32_t i = 0; i < triangles; ++i) tags.VX(i).U16(0);
+  builder.Chunk("PTAG", tags).Surface("S", smoothingAngle);
+  return builder.Build();
+}
+
+// `polygons` flat polygons of `corners` corners each, as regular polygons of unit radius in
+// planes y = k. They share the points of as many such rings as 2-byte indices allow (polygon i
+// takes ring i modulo that count), so a file of many large polygons holds few points.
+inline std::vector<std::uint8_t> RingPolygonsFile(std::uint32_t polygons, std::uint32_t corners) {
+  const std::uint32_t rings = std::max(1u, std::min(polygons, 0xFF00u / corners));
+  std::vector<std::array<float, 3>> points;
+  for (std::uint32_t ring = 0; ring < rings; ++ring) {
+    for (std::uint32_t i = 0; i < corners; ++i) {
+      const double turn = -2.0 * 3.14159265358979323846 * i / corners;
+      points.push_back({static_cast<float>(std::cos(turn)), static_cast<float>(ring),
+                        static_cast<float>(std::sin(turn))});
+    }
+  }
+  std::vector<std::vector<std::uint32_t>> faces(polygons);
+  for (std::uint32_t p = 0; p < polygons; ++p) {
+    for (std::uint32_t i = 0; i < corners; ++i) faces[p].push_back((p % rings) * corners + i);
+  }
+  LwoBuilder builder;
+  builder.PointList(points).FaceList(faces);
+  return builder.Build();
 }
 
 }  // namespace orvane::test

@@ -1,0 +1,80 @@
+// LightWave object loading, generated in memory:
+// - a cone of 60,000 triangles sharing its apex (a 1.4 MB file), read with a wide smoothing
+//   angle and with none: the load times set side by side;
+// - a flat fan of the same size, wide angle;
+// - a 5 MB file of 1,023-corner polygons: the bytes of the mesh data made for the GPU beside
+//   one 32-byte vertex per polygon corner.
+//   bench_lwobject [TRIANGLES]
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "scene/LwoBuilder.h"
+#include "scene/lwobject/LwGeometry.h"
+#include "scene/lwobject/LwReader.h"
+
+namespace orvane {
+namespace {
+
+constexpr float kWideAngle = 2.0944f;  // 120 degrees
+
+double Seconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// Best of `runs` parses of the file, in seconds.
+double ParseSeconds(const std::vector<std::uint8_t>& file, int runs) {
+  double best = 1e30;
+  for (int run = 0; run < runs; ++run) {
+    const double start = Seconds();
+    const auto object = ParseLwObject(file);
+    best = std::min(best, Seconds() - start);
+    if (!object) std::abort();
+  }
+  return best;
+}
+
+void BenchSmoothing(std::uint32_t triangles) {
+  const auto flat = test::ConeFile(triangles, 0.5f, 0.0f);
+  const auto cone = test::ConeFile(triangles, 0.5f, kWideAngle);
+  const auto fan = test::ConeFile(triangles, 0.0f, kWideAngle);
+  const int runs = triangles > 20000 ? 1 : 3;
+  const double flatSeconds = ParseSeconds(flat, 3);
+  const double coneSeconds = ParseSeconds(cone, runs);
+  const double fanSeconds = ParseSeconds(fan, runs);
+  std::printf("cone of %u triangles (%.2f MB): smoothing angle 0: %.4f s, 120 degrees: %.4f s (%.1fx)\n",
+              triangles, static_cast<double>(cone.size()) / 1e6, flatSeconds, coneSeconds,
+              coneSeconds / flatSeconds);
+  std::printf("flat fan of %u triangles, 120 degrees: %.4f s (%.1fx)\n", triangles, fanSeconds,
+              fanSeconds / flatSeconds);
+}
+
+void BenchLargePolygons() {
+  const std::uint32_t corners = 1023;
+  const std::uint32_t polygons = 2500;
+  const auto file = test::RingPolygonsFile(polygons, corners);
+  const auto object = ParseLwObject(file);
+  if (!object) std::abort();
+  const double start = Seconds();
+  const std::size_t meshBytes = LwTriangleVertices(object->layers[0]).size() * sizeof(LwVertex);
+  const double seconds = Seconds() - start;
+  const double cornerBytes = static_cast<double>(polygons) * corners * sizeof(LwVertex);
+  std::printf("%u polygons of %u corners (%.2f MB file): mesh data %.1f MB (%.2fx one vertex per "
+              "corner, %.1fx the file), made in %.3f s\n",
+              polygons, corners, static_cast<double>(file.size()) / 1e6,
+              static_cast<double>(meshBytes) / 1e6, static_cast<double>(meshBytes) / cornerBytes,
+              static_cast<double>(meshBytes) / static_cast<double>(file.size()), seconds);
+}
+
+}  // namespace
+}  // namespace orvane
+
+int main(int argc, char** argv) {
+  const long triangles = argc > 1 ? std::atol(argv[1]) : 60000;
+  orvane::BenchSmoothing(static_cast<std::uint32_t>(std::clamp(triangles, 3L, 65000L)));
+  orvane::BenchLargePolygons();
+  return 0;
+}
