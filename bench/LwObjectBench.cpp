@@ -4,12 +4,13 @@
 // - a flat fan of the same size, wide angle;
 // - a 5 MB file of 1,023-corner polygons: the bytes of the mesh data made for the GPU beside
 //   one 32-byte vertex per polygon corner.
+// Times are processor seconds of this process, the best of a few runs.
 //   bench_lwobject [TRIANGLES]
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <vector>
 
 #include "scene/LwoBuilder.h"
@@ -21,8 +22,12 @@ namespace {
 
 constexpr float kWideAngle = 2.0944f;  // 120 degrees
 
+// Processor time of this process: the parse runs on one thread, and other work on the machine
+// does not count against it.
 double Seconds() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
 // Best of `runs` parses of the file, in seconds.
@@ -38,9 +43,9 @@ double ParseSeconds(const std::vector<std::uint8_t>& file, int runs) {
 }
 
 void BenchSmoothing(std::uint32_t triangles) {
-  const auto flat = test::ConeFile(triangles, 0.5f, 0.0f);
-  const auto cone = test::ConeFile(triangles, 0.5f, kWideAngle);
-  const auto fan = test::ConeFile(triangles, 0.0f, kWideAngle);
+  const auto flat = test::ConeFile({.triangles = triangles, .height = 0.5f, .smoothingAngle = 0.0f});
+  const auto cone = test::ConeFile({.triangles = triangles, .height = 0.5f, .smoothingAngle = kWideAngle});
+  const auto fan = test::ConeFile({.triangles = triangles, .height = 0.0f, .smoothingAngle = kWideAngle});
   const int runs = triangles > 20000 ? 1 : 3;
   const double flatSeconds = ParseSeconds(flat, 3);
   const double coneSeconds = ParseSeconds(cone, runs);
@@ -59,7 +64,9 @@ void BenchLargePolygons() {
   const auto object = ParseLwObject(file);
   if (!object) std::abort();
   const double start = Seconds();
-  const std::size_t meshBytes = LwTriangleVertices(object->layers[0]).size() * sizeof(LwVertex);
+  const LwTriangleMesh mesh = MakeLwTriangleMesh(object->layers[0]);
+  const std::size_t indexBytes = mesh.vertices.size() <= 65536 ? 2 : 4;
+  const std::size_t meshBytes = mesh.vertices.size() * sizeof(LwVertex) + mesh.indices.size() * indexBytes;
   const double seconds = Seconds() - start;
   const double cornerBytes = static_cast<double>(polygons) * corners * sizeof(LwVertex);
   std::printf("%u polygons of %u corners (%.2f MB file): mesh data %.1f MB (%.2fx one vertex per "

@@ -119,25 +119,41 @@ inline LwoBuilder& CubeGeometry(LwoBuilder& builder) {
                         {3, 7, 6, 2}});  // y = 1, normal +y
 }
 
-// A cone of `triangles` triangles around the y axis: the apex (point 0) at `height` above a ring
-// of unit radius, every triangle (apex, ring i, ring i + 1) on surface "S" with the given
-// smoothing angle. Height 0 gives a flat fan whose triangles all face the same way; the apex
-// is shared by every triangle, each ring point by two.
-inline std::vector<std::uint8_t> ConeFile(std::uint32_t triangles, float height, float smoothingAngle) {
+// A cone around the y axis: the apex (point 0) at `height` above a ring of unit radius, every
+// triangle (apex, ring i + 1, ring i) on surface "S" with the given smoothing angle. Height 0
+// gives a flat fan. The apex is shared by every triangle, each ring point by two.
+struct ConeShape {
+  std::uint32_t triangles = 100;
+  float height = 0.5f;
+  float smoothingAngle = 0.0f;
+  std::uint32_t smoothingGroups = 1;  // triangle i in group i modulo this
+  bool collinearTriangle = false;     // one more triangle at the apex, with no face
+};
+
+inline std::vector<std::uint8_t> ConeFile(const ConeShape& shape) {
+  const std::uint32_t n = shape.triangles;
   std::vector<std::array<float, 3>> points;
-  points.push_back({0.0f, height, 0.0f});
-  for (std::uint32_t i = 0; i < triangles; ++i) {
-    const double turn = 2.0 * 3.14159265358979323846 * i / triangles;
+  points.push_back({0.0f, shape.height, 0.0f});
+  for (std::uint32_t i = 0; i < n; ++i) {
+    const double turn = 2.0 * 3.14159265358979323846 * i / n;
     points.push_back({static_cast<float>(std::cos(turn)), 0.0f, static_cast<float>(std::sin(turn))});
   }
+  // Wound clockwise seen from outside, as LightWave wants: the faces point up and outwards.
   std::vector<std::array<std::uint32_t, 3>> faces;
-  for (std::uint32_t i = 0; i < triangles; ++i) faces.push_back({0, 1 + i, 1 + (i + 1) % triangles});
+  for (std::uint32_t i = 0; i < n; ++i) faces.push_back({0, 1 + (i + 1) % n, 1 + i});
+  if (shape.collinearTriangle) faces.push_back({0, 0, 1});
   LwoBuilder builder;
   builder.Tags({"S"}).PointList(points).FaceList(faces);
-  LwoBytes tags;
-  tags.Id("SURF");
-  for (std::uint32_t i = 0; i < triangles; ++i) tags.VX(i).U16(0);
-  builder.Chunk("PTAG", tags).Surface("S", smoothingAngle);
+  LwoBytes surfaces, groups;
+  surfaces.Id("SURF");
+  groups.Id("SMGP");
+  for (std::uint32_t i = 0; i < faces.size(); ++i) {
+    surfaces.VX(i).U16(0);
+    groups.VX(i).U16(static_cast<std::uint16_t>(i % shape.smoothingGroups));
+  }
+  builder.Chunk("PTAG", surfaces);
+  if (shape.smoothingGroups > 1) builder.Chunk("PTAG", groups);
+  builder.Surface("S", shape.smoothingAngle);
   return builder.Build();
 }
 
