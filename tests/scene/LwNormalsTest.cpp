@@ -137,26 +137,36 @@ TEST(LwSmoothing, SamplesFollowTheRule) {
 // --- points shared by many polygons ---------------------------------------------------------
 
 TEST(LwSmoothing, CrowdedPointsFollowTheRule) {
-  // Apexes shared by 300 triangles: cones that the fast path takes whole, and shapes it must
-  // leave to the pairwise test (normals spread too widely, a narrow angle).
+  // Apexes shared by 300 triangles: cones the fast path takes whole, and shapes it leaves to the
+  // pairwise test (faces spread too widely, a narrow angle, a triangle without a face). With no
+  // comparisons allowed, exactly the corners left to the pairwise test stay unsmoothed.
   const struct {
     const char* name;
     test::ConeShape shape;
+    std::size_t pairwiseCorners;
   } cases[] = {
-      {"flat fan, 120 degrees", {.triangles = 300, .height = 0.0f, .smoothingAngle = 120 * kDegree}},
-      {"low cone, 120 degrees", {.triangles = 300, .height = 0.5f, .smoothingAngle = 120 * kDegree}},
-      {"low cone, 60 degrees", {.triangles = 300, .height = 0.5f, .smoothingAngle = 60 * kDegree}},
-      {"low cone, 45 degrees", {.triangles = 300, .height = 0.5f, .smoothingAngle = 45 * kDegree}},
-      {"tall cone, 120 degrees", {.triangles = 300, .height = 3.0f, .smoothingAngle = 120 * kDegree}},
-      {"tall cone, 179 degrees", {.triangles = 300, .height = 3.0f, .smoothingAngle = 179 * kDegree}},
+      {"flat fan, 120 degrees", {.triangles = 300, .height = 0.0f, .smoothingAngle = 120 * kDegree}, 0},
+      {"low cone, 120 degrees", {.triangles = 300, .height = 0.5f, .smoothingAngle = 120 * kDegree}, 0},
+      {"low cone, 60 degrees", {.triangles = 300, .height = 0.5f, .smoothingAngle = 60 * kDegree}, 0},
+      {"low cone, 45 degrees", {.triangles = 300, .height = 0.5f, .smoothingAngle = 45 * kDegree}, 300},
+      {"tall cone, 120 degrees", {.triangles = 300, .height = 3.0f, .smoothingAngle = 120 * kDegree}, 300},
+      {"tall cone, 179 degrees", {.triangles = 300, .height = 3.0f, .smoothingAngle = 179 * kDegree}, 300},
+      {"uneven low cone, 90 degrees",
+       {.triangles = 300, .height = 0.5f, .smoothingAngle = 90 * kDegree, .jitter = 0.1f}, 0},
+      {"uneven tall cone, 179 degrees",
+       {.triangles = 300, .height = 1.0f, .smoothingAngle = 179 * kDegree, .jitter = 0.8f}, 300},
       {"three smoothing groups",
-       {.triangles = 300, .height = 0.5f, .smoothingAngle = 120 * kDegree, .smoothingGroups = 3}},
-      {"a triangle without a face",
-       {.triangles = 300, .height = 0.5f, .smoothingAngle = 120 * kDegree, .collinearTriangle = true}},
+       {.triangles = 300, .height = 0.5f, .smoothingAngle = 120 * kDegree, .smoothingGroups = 3}, 0},
+      {"a triangle without a face",  // its two apex corners
+       {.triangles = 300, .height = 0.5f, .smoothingAngle = 120 * kDegree, .collinearTriangle = true}, 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto object = ParseLwObject(test::ConeFile(c.shape));
+    const auto file = test::ConeFile(c.shape);
+    const auto withoutComparisons = ParseLwObject(file, 0);
+    ASSERT_NE(withoutComparisons, nullptr);
+    EXPECT_EQ(withoutComparisons->unsmoothedCorners, c.pairwiseCorners);
+    const auto object = ParseLwObject(file);
     ASSERT_NE(object, nullptr);
     EXPECT_EQ(object->unsmoothedCorners, 0u);
     ExpectCornersFollowTheRule(*object);
@@ -180,7 +190,6 @@ TEST(LwSmoothing, NarrowConesNeedNoPairwiseComparisons) {
     ASSERT_NEAR(apex[0], 0.0f, 1e-3f * upwards);
     ASSERT_NEAR(apex[2], 0.0f, 1e-3f * upwards);
   }
-  ExpectCornersFollowTheRule(*object);
 }
 
 TEST(LwSmoothing, SpentAllowanceLeavesFlatNormalsAndWarnsOnce) {

@@ -128,6 +128,7 @@ struct ConeShape {
   float smoothingAngle = 0.0f;
   std::uint32_t smoothingGroups = 1;  // triangle i in group i modulo this
   bool collinearTriangle = false;     // one more triangle at the apex, with no face
+  float jitter = 0.0f;                // ring points lifted and lowered by up to this, in two waves
 };
 
 inline std::vector<std::uint8_t> ConeFile(const ConeShape& shape) {
@@ -136,7 +137,8 @@ inline std::vector<std::uint8_t> ConeFile(const ConeShape& shape) {
   points.push_back({0.0f, shape.height, 0.0f});
   for (std::uint32_t i = 0; i < n; ++i) {
     const double turn = 2.0 * 3.14159265358979323846 * i / n;
-    points.push_back({static_cast<float>(std::cos(turn)), 0.0f, static_cast<float>(std::sin(turn))});
+    const auto lift = static_cast<float>(static_cast<double>(shape.jitter) * std::sin(2.0 * turn));
+    points.push_back({static_cast<float>(std::cos(turn)), lift, static_cast<float>(std::sin(turn))});
   }
   // Wound clockwise seen from outside, as LightWave wants: the faces point up and outwards.
   std::vector<std::array<std::uint32_t, 3>> faces;
