@@ -2,6 +2,7 @@
 // - a cone of 60,000 triangles sharing its apex (a 1.4 MB file), read with a wide smoothing
 //   angle and with none: the load times set side by side;
 // - a flat fan of the same size, wide angle;
+// - a tall cone of the same size, whose faces spread too widely to be smoothed at once;
 // - a 5 MB file of 1,023-corner polygons: the bytes of the mesh data made for the GPU beside
 //   one 32-byte vertex per polygon corner.
 // Times are processor seconds of this process, the best of a few runs.
@@ -57,6 +58,18 @@ void BenchSmoothing(std::uint32_t triangles) {
               fanSeconds / flatSeconds);
 }
 
+// A tall cone's faces spread too widely to be summed at once: its apex corners compare pairs
+// until the object's allowance is spent.
+void BenchSpreadFaces(std::uint32_t triangles) {
+  const auto tall = test::ConeFile({.triangles = triangles, .height = 3.0f, .smoothingAngle = kWideAngle});
+  const double start = Seconds();
+  const auto object = ParseLwObject(tall);
+  const double seconds = Seconds() - start;
+  if (!object) std::abort();
+  std::printf("tall cone of %u triangles, 120 degrees: %.4f s, %zu corners left unsmoothed\n", triangles,
+              seconds, object->unsmoothedCorners);
+}
+
 void BenchLargePolygons() {
   const std::uint32_t corners = 1023;
   const std::uint32_t polygons = 2500;
@@ -81,7 +94,9 @@ void BenchLargePolygons() {
 
 int main(int argc, char** argv) {
   const long triangles = argc > 1 ? std::atol(argv[1]) : 60000;
-  orvane::BenchSmoothing(static_cast<std::uint32_t>(std::clamp(triangles, 3L, 65000L)));
+  const auto count = static_cast<std::uint32_t>(std::clamp(triangles, 3L, 65000L));
+  orvane::BenchSmoothing(count);
+  orvane::BenchSpreadFaces(count);
   orvane::BenchLargePolygons();
   return 0;
 }

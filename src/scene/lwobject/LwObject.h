@@ -13,7 +13,7 @@ using LwFloat3 = std::array<float, 3>;
 inline constexpr std::int32_t kLwNoSurface = -1;
 
 // Pairwise normal comparisons allowed in one object at points shared by many polygons whose
-// faces spread too widely to be smoothed at once: about half a second of work.
+// faces spread too widely to be smoothed at once: about a quarter of a second of work.
 inline constexpr std::uint64_t kLwCrowdedComparisons = 40'000'000;
 
 struct LwSurface {
