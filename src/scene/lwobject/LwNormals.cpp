@@ -142,13 +142,8 @@ LwFloat3 SmoothedByPairs(const LwLayer& layer, std::uint32_t p, const std::vecto
 class LwSmoother {
  public:
   LwSmoother(const LwObject& object, LwLayer& layer, std::uint64_t& comparisonsLeft)
-      : object_(object), layer_(layer), comparisonsLeft_(comparisonsLeft) {
-    cones_.resize(layer.points.size());
-    for (std::size_t point = 0; point < layer.points.size(); ++point) {
-      const auto& users = layer.pointPolygons[point];
-      if (users.size() > kPairwiseUsers) cones_[point] = ConesAt(layer, users);
-    }
-  }
+      : object_(object), layer_(layer), comparisonsLeft_(comparisonsLeft),
+        cones_(layer.points.size()), conesMade_(layer.points.size(), false) {}
 
   // Corners left with their face normal because the allowance ran out.
   std::size_t Run() {
@@ -174,7 +169,7 @@ class LwSmoother {
       return true;
     }
     const LwPolygon& polygon = layer_.polygons[p];
-    const LwNormalCone* cone = FindCone(cones_[point], polygon.smoothingGroup);
+    const LwNormalCone* cone = FindCone(ConesOf(point), polygon.smoothingGroup);
     if (cone && !IsZero(polygon.faceNormal) && cone->AddsEveryNeighbour(angle)) {
       normal = cone->sum;
       return true;
@@ -188,10 +183,20 @@ class LwSmoother {
     return true;
   }
 
+  // Made when a corner there first needs them.
+  const std::vector<LwNormalCone>& ConesOf(std::uint32_t point) {
+    if (!conesMade_[point]) {
+      cones_[point] = ConesAt(layer_, layer_.pointPolygons[point]);
+      conesMade_[point] = true;
+    }
+    return cones_[point];
+  }
+
   const LwObject& object_;
   LwLayer& layer_;
   std::uint64_t& comparisonsLeft_;
-  std::vector<std::vector<LwNormalCone>> cones_;  // per point; empty where few polygons meet
+  std::vector<std::vector<LwNormalCone>> cones_;  // per crowded point
+  std::vector<bool> conesMade_;
 };
 
 }  // namespace
