@@ -3,12 +3,13 @@
 //   angle and with none: the load times set side by side;
 // - a flat fan of the same size, wide angle;
 // - a tall cone of the same size, whose faces spread too widely to be smoothed at once;
-// - a 5 MB file of 1,023-corner polygons: the bytes of the mesh data made for the GPU beside
-//   one 32-byte vertex per polygon corner.
+// - 5 MB files of 1,023-corner polygons, on shared rings of points and scattered: the bytes of
+//   the mesh data made for the GPU beside one 32-byte vertex per polygon corner.
 // Times are processor seconds of this process, the best of a few runs.
 //   bench_lwobject [TRIANGLES]
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -70,22 +71,39 @@ void BenchSpreadFaces(std::uint32_t triangles) {
               seconds, object->unsmoothedCorners);
 }
 
-void BenchLargePolygons() {
-  const std::uint32_t corners = 1023;
-  const std::uint32_t polygons = 2500;
-  const auto file = test::RingPolygonsFile(polygons, corners);
+// Polygons of `corners` corners, each a run of consecutive points scattered over a sphere and
+// starting at its own place: no two corners of the file share a position and a normal.
+std::vector<std::uint8_t> ScatteredPolygonsFile(std::uint32_t polygons, std::uint32_t corners) {
+  std::vector<std::array<float, 3>> points;
+  std::uint32_t random = 12345;
+  const auto next = [&random] {
+    random = random * 1664525u + 1013904223u;
+    return static_cast<float>(random >> 8) / 8388608.0f - 1.0f;
+  };
+  for (std::uint32_t i = 0; i < 0xFF00u; ++i) points.push_back({next(), next(), next()});
+  std::vector<std::vector<std::uint32_t>> faces(polygons);
+  for (std::uint32_t p = 0; p < polygons; ++p) {
+    const std::uint32_t start = (p * 7919u) % (0xFF00u - corners);
+    for (std::uint32_t i = 0; i < corners; ++i) faces[p].push_back(start + i);
+  }
+  test::LwoBuilder builder;
+  builder.PointList(points).FaceList(faces);
+  return builder.Build();
+}
+
+void BenchLargePolygons(const char* name, const std::vector<std::uint8_t>& file, std::size_t corners) {
   const auto object = ParseLwObject(file);
   if (!object) std::abort();
   const double start = Seconds();
   const LwTriangleMesh mesh = MakeLwTriangleMesh(object->layers[0]);
+  const double seconds = Seconds() - start;
   const std::size_t indexBytes = mesh.vertices.size() <= 65536 ? 2 : 4;
   const std::size_t meshBytes = mesh.vertices.size() * sizeof(LwVertex) + mesh.indices.size() * indexBytes;
-  const double seconds = Seconds() - start;
-  const double cornerBytes = static_cast<double>(polygons) * corners * sizeof(LwVertex);
-  std::printf("%u polygons of %u corners (%.2f MB file): mesh data %.1f MB (%.2fx one vertex per "
-              "corner, %.1fx the file), made in %.3f s\n",
-              polygons, corners, static_cast<double>(file.size()) / 1e6,
-              static_cast<double>(meshBytes) / 1e6, static_cast<double>(meshBytes) / cornerBytes,
+  const double cornerBytes = static_cast<double>(corners * sizeof(LwVertex));
+  std::printf("%s (%.2f MB file): mesh data %.1f MB (%.2fx one vertex per corner, %.1fx the file), "
+              "made in %.3f s\n",
+              name, static_cast<double>(file.size()) / 1e6, static_cast<double>(meshBytes) / 1e6,
+              static_cast<double>(meshBytes) / cornerBytes,
               static_cast<double>(meshBytes) / static_cast<double>(file.size()), seconds);
 }
 
@@ -97,6 +115,9 @@ int main(int argc, char** argv) {
   const auto count = static_cast<std::uint32_t>(std::clamp(triangles, 3L, 65000L));
   orvane::BenchSmoothing(count);
   orvane::BenchSpreadFaces(count);
-  orvane::BenchLargePolygons();
+  orvane::BenchLargePolygons("2,500 polygons of 1,023 corners on 63 rings of points",
+                             orvane::test::RingPolygonsFile(2500, 1023), 2500u * 1023u);
+  orvane::BenchLargePolygons("2,500 polygons of 1,023 scattered corners",
+                             orvane::ScatteredPolygonsFile(2500, 1023), 2500u * 1023u);
   return 0;
 }

@@ -47,8 +47,8 @@ TEST_F(LwGeometryRenderTest, FirstLayerOfALoadedMeshBecomesVertexAndIndexBuffers
 }
 
 TEST_F(LwGeometryRenderTest, IndicesWidenWhenTheVerticesOutgrowSixteenBits) {
-  // 70 polygons of 1,000 corners: 70,000 vertices.
-  const auto object = ParseLwObject(test::RingPolygonsFile(70, 1000));
+  // 70 polygons of 1,000 corners on points of their own: 70,000 vertices.
+  const auto object = ParseLwObject(test::RingPolygonsFile(70, 1000, 70));
   ASSERT_NE(object, nullptr);
   test::OwnedGeometry owned;
   EXPECT_EQ(BuildLwGeometry(owned.geometry, object->layers[0]), kPrimitiveTriangles | kGeometryIndex32);

@@ -32,7 +32,8 @@ TEST(LwGeometry, PolygonsBecomeTrianglesInFileOrder) {
   ASSERT_NE(object, nullptr);
   const LwLayer& layer = object->layers[0];
   const LwTriangleMesh mesh = MakeLwTriangleMesh(layer);
-  EXPECT_EQ(mesh.vertices.size(), 4u + 3u + 5u) << "one vertex per corner";
+  // Every polygon faces -z: the five points, each with that normal, are all the vertices.
+  EXPECT_EQ(mesh.vertices.size(), 5u);
   const std::vector<LwFloat3> corners = TriangleCorners(mesh);
   const std::vector<std::uint32_t> expectedPoints = {0, 1, 2, 0, 2, 3, 3, 2, 4, 0, 1, 2, 0, 2, 3, 0, 3, 4};
   ASSERT_EQ(corners.size(), expectedPoints.size());
@@ -80,6 +81,19 @@ TEST(LwGeometry, LargePolygonsKeepOneVertexPerCorner) {
   }
 }
 
+TEST(LwGeometry, RepeatedPolygonsShareTheirVertices) {
+  // Ten polygons of 1,023 corners on two rings of points: polygons on the same ring share their
+  // vertices.
+  const auto object = ParseLwObject(test::RingPolygonsFile(10, 1023, 2));
+  ASSERT_NE(object, nullptr);
+  const LwTriangleMesh mesh = MakeLwTriangleMesh(object->layers[0]);
+  EXPECT_EQ(mesh.vertices.size(), 2u * 1023u);
+  ASSERT_EQ(mesh.indices.size(), 10u * 1021u * 3u);
+  const std::size_t thirdPolygon = 2u * 1021u * 3u;
+  EXPECT_EQ(std::vector<std::uint32_t>(mesh.indices.begin(), mesh.indices.begin() + 3),
+            std::vector<std::uint32_t>(mesh.indices.begin() + thirdPolygon, mesh.indices.begin() + thirdPolygon + 3));
+}
+
 TEST(LwGeometry, SmoothedNormalsTravelWithTheirCorners) {
   LwoBuilder builder;
   builder.Tags({"S"});
@@ -89,7 +103,8 @@ TEST(LwGeometry, SmoothedNormalsTravelWithTheirCorners) {
   const auto object = ParseLwObject(builder.Build());
   ASSERT_NE(object, nullptr);
   const LwTriangleMesh mesh = MakeLwTriangleMesh(object->layers[0]);
-  ASSERT_EQ(mesh.vertices.size(), 24u);
+  // Each point of the cube has one smoothed normal: eight vertices.
+  ASSERT_EQ(mesh.vertices.size(), 8u);
   ASSERT_EQ(mesh.indices.size(), 36u);
   // First vertex: corner (0, 0, 0) of the -z face, joined by the -x and -y faces.
   EXPECT_EQ(mesh.vertices[0].position, (LwFloat3{0, 0, 0}));

@@ -160,10 +160,11 @@ inline std::vector<std::uint8_t> ConeFile(const ConeShape& shape) {
 }
 
 // `polygons` flat polygons of `corners` corners each, as regular polygons of unit radius in
-// planes y = k. They share the points of as many such rings as 2-byte indices allow (polygon i
-// takes ring i modulo that count), so a file of many large polygons holds few points.
-inline std::vector<std::uint8_t> RingPolygonsFile(std::uint32_t polygons, std::uint32_t corners) {
-  const std::uint32_t rings = std::max(1u, std::min(polygons, 0xFF00u / corners));
+// planes y = k, facing +y. Polygon i takes ring i modulo `rings`; by default there are as many
+// rings as 2-byte indices allow, so that a file of many large polygons holds few points.
+inline std::vector<std::uint8_t> RingPolygonsFile(std::uint32_t polygons, std::uint32_t corners,
+                                                  std::uint32_t rings = 0) {
+  if (rings == 0) rings = std::max(1u, std::min(polygons, 0xFF00u / corners));
   std::vector<std::array<float, 3>> points;
   for (std::uint32_t ring = 0; ring < rings; ++ring) {
     for (std::uint32_t i = 0; i < corners; ++i) {

@@ -1,6 +1,7 @@
 #include "scene/lwobject/LwGeometry.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 #include "render/Adapter.h"
@@ -27,22 +28,55 @@ GpuResource* MakeIndexBuffer(const std::vector<std::uint32_t>& indices, bool six
   return MakeBuffer(kResourceIndexBuffer, 16, narrow.size(), narrow.data());
 }
 
+LwVertex VertexOf(const LwLayer& layer, const LwPolygonVertex& corner) {
+  return {layer.points[corner.point], corner.normal, {0.0f, 0.0f}};
+}
+
+// Numbers the vertices of a layer's corners. A corner whose normal is the one of the vertex last
+// made at its point takes that vertex; any other corner makes a new one. Corners of one point
+// that share a smoothed normal, or of polygons repeated over the same points, so share their
+// vertex, and no corner makes more than one.
+class LwVertexNumbers {
+ public:
+  explicit LwVertexNumbers(const LwLayer& layer) : layer_(layer), lastAt_(layer.points.size(), kNone) {}
+
+  std::uint32_t Of(const LwPolygonVertex& corner, std::vector<LwVertex>& vertices) {
+    std::uint32_t& last = lastAt_[corner.point];
+    if (last != kNone && std::memcmp(&vertices[last].normal, &corner.normal, sizeof(LwFloat3)) == 0) return last;
+    last = static_cast<std::uint32_t>(vertices.size());
+    vertices.push_back(VertexOf(layer_, corner));
+    return last;
+  }
+
+ private:
+  static constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
+  const LwLayer& layer_;
+  std::vector<std::uint32_t> lastAt_;  // per point
+};
+
 }  // namespace
 
 LwTriangleMesh MakeLwTriangleMesh(const LwLayer& layer) {
   LwTriangleMesh mesh;
   const bool onlyTriangles = std::all_of(layer.polygons.begin(), layer.polygons.end(),
                                          [](const LwPolygon& polygon) { return polygon.vertexCount <= 3; });
+  if (onlyTriangles) {
+    for (const LwPolygon& polygon : layer.polygons) {
+      if (!HasTriangles(polygon)) continue;
+      for (std::uint32_t v = 0; v < 3; ++v) mesh.vertices.push_back(VertexOf(layer, layer.polygonVertices[polygon.firstVertex + v]));
+    }
+    return mesh;
+  }
+  LwVertexNumbers vertexNumbers(layer);
+  std::vector<std::uint32_t> numbers;
   for (const LwPolygon& polygon : layer.polygons) {
     if (!HasTriangles(polygon)) continue;
-    const auto first = static_cast<std::uint32_t>(mesh.vertices.size());
+    numbers.clear();
     for (std::uint32_t v = 0; v < polygon.vertexCount; ++v) {
-      const LwPolygonVertex& entry = layer.polygonVertices[polygon.firstVertex + v];
-      mesh.vertices.push_back({layer.points[entry.point], entry.normal, {0.0f, 0.0f}});
+      numbers.push_back(vertexNumbers.Of(layer.polygonVertices[polygon.firstVertex + v], mesh.vertices));
     }
-    if (onlyTriangles) continue;
-    for (std::uint32_t v = 1; v + 1 < polygon.vertexCount; ++v) {
-      mesh.indices.insert(mesh.indices.end(), {first, first + v, first + v + 1});
+    for (std::size_t v = 1; v + 1 < numbers.size(); ++v) {
+      mesh.indices.insert(mesh.indices.end(), {numbers[0], numbers[v], numbers[v + 1]});
     }
   }
   return mesh;

@@ -19,12 +19,13 @@ struct LwVertex {
 };
 static_assert(sizeof(LwVertex) == 32);
 
-// The layer's polygons as triangles, polygon by polygon, with one vertex per corner of every
-// polygon of three or more corners (smaller ones give nothing). When every such polygon is a
-// triangle, the vertices are the triangle list and there are no indices. Otherwise the indices
-// list each triangle's corners and split a polygon of n > 3 corners into the fan (0, i, i + 1),
-// which keeps its winding; sharing the corners keeps the data in proportion to the file's
-// corners however many a polygon has.
+// The layer's polygons as triangles, polygon by polygon; polygons of fewer than three corners
+// give nothing. When every polygon is a triangle (or smaller), the vertices are the triangle
+// list, three per triangle, and there are no indices. Otherwise the indices list each
+// triangle's corners, splitting a polygon of n > 3 corners into the fan (0, i, i + 1), which
+// keeps its winding, and the vertices stay within one per polygon corner however many corners
+// a polygon has: a corner with the same normal as the vertex last made at its point shares it
+// (corners of a point with one smoothed normal, polygons repeated over the same points).
 struct LwTriangleMesh {
   std::vector<LwVertex> vertices;
   std::vector<std::uint32_t> indices;
