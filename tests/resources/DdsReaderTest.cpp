@@ -14,7 +14,7 @@ namespace {
 using test::Bytes;
 using test::DdsBuilder;
 
-const std::string kSamples = std::string(ORVANE_SHARED_DIR) + "/external-samples/dds/";
+const std::string kSamples = std::string(ORVANE_TEST_DATA_DIR) + "/external/dds/";
 
 // Facts of the sample files: size, mips, array size (6 per cube), DXGI format, payload bytes.
 struct DdsSampleFacts {

@@ -12,7 +12,7 @@ namespace {
 
 using test::PngBuilder;
 
-const std::string kSamples = std::string(ORVANE_SHARED_DIR) + "/external-samples/images/";
+const std::string kSamples = std::string(ORVANE_TEST_DATA_DIR) + "/external/images/";
 
 // One texel of a decoded image, as channel values of its format.
 std::vector<int> Texel(const DecodedImage& image, std::size_t x, std::size_t y) {

@@ -14,7 +14,7 @@
 namespace orvane {
 namespace {
 
-const std::string kSamples = std::string(ORVANE_SHARED_DIR) + "/external-samples/";
+const std::string kSamples = std::string(ORVANE_TEST_DATA_DIR) + "/external/";
 
 class ResourceLoaderRenderTest : public test::RenderTest {
  protected:

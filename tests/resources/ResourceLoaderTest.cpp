@@ -11,7 +11,7 @@
 namespace orvane {
 namespace {
 
-const std::string kSamples = std::string(ORVANE_SHARED_DIR) + "/external-samples/";
+const std::string kSamples = std::string(ORVANE_TEST_DATA_DIR) + "/external/";
 
 // Runs each test in a fresh folder, as a demo's folder, and empties the caches afterwards.
 class ResourceLoaderTest : public testing::Test {

@@ -1,13 +1,18 @@
 // Texture and LightWave mesh operators on llvmpipe: an image file's top row lands at the top of
-// a textured quad, objects are read once per path, and missing files draw nothing while the rest
-// of the frame still renders.
+// a textured quad, objects are read once per path, missing files draw nothing while the rest
+// of the frame still renders, and generated objects draw as their shapes.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "resources/PngBuilder.h"
 #include "resources/ResourceLoader.h"
+#include "scene/LwoBuilder.h"
 #include "scene/SceneGraphRenderTest.h"
 #include "support/TempFolder.h"
 
@@ -17,7 +22,7 @@ namespace {
 using test::Rgba;
 using testing::SceneDocument;
 
-const std::string kCube = std::string(ORVANE_SHARED_DIR) + "/external-samples/lwo/simple_cube.lwo";
+const std::string kCube = std::string(ORVANE_TEST_DATA_DIR) + "/external/lwo/simple_cube.lwo";
 
 // 4x4 RGB: the top two rows red, the bottom two green.
 std::string RedOverGreenPng() {
@@ -125,6 +130,64 @@ TEST_F(FileOperatorsRenderTest, MissingAndMalformedMeshFilesDrawNothingBesideOth
     const auto albedo = ReadTarget(test::kAlbedo);
     EXPECT_LT(At(albedo, 32, 32).a, 0.5f);
     EXPECT_GT(At(albedo, 56, 32).a, 0.5f) << "the cube beside it";
+  }
+}
+
+class MeshFileShapesRenderTest : public FileOperatorsRenderTest {
+protected:
+  // The first layer of a generated object file, turned so that its +y axis faces the camera and
+  // scaled by three.
+  int FacingMesh(const std::string& name, const std::vector<uint8_t>& bytes) {
+    folder.Write(name, std::string(bytes.begin(), bytes.end()));
+    SceneDocument doc;
+    const int mesh = doc.Add("LWO", {{0, test::Quoted("Filepath", (folder / name).string())}});
+    const int turned = doc.Add("Transform",
+                               {{4, "Rotation.X: -90"}, {7, "Scale.X: 3"}, {8, "Scale.Y: 3"}, {9, "Scale.Z: 3"}},
+                               {{mesh, "SceneOut", "InScene"}});
+    Load(doc);
+    return turned;
+  }
+};
+
+TEST_F(MeshFileShapesRenderTest, APolygonOfManyCornersDrawsAsADisc) {
+  // One regular polygon of 1,023 corners: its pixels fill about pi/4 of their bounding square.
+  Frame(FacingMesh("disc.lwo", test::RingPolygonsFile(1, 1023)));
+  const auto albedo = ReadTarget(test::kAlbedo);
+  uint32_t left = kSize, right = 0, top = kSize, bottom = 0;
+  for (uint32_t y = 0; y < kSize; ++y) {
+    for (uint32_t x = 0; x < kSize; ++x) {
+      if (At(albedo, x, y).a < 0.5f) continue;
+      left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+    }
+  }
+  ASSERT_GT(Covered(albedo), 100);
+  EXPECT_GT(At(albedo, 32, 32).a, 0.5f);
+  const float square = static_cast<float>((right - left + 1) * (bottom - top + 1));
+  EXPECT_NEAR(static_cast<float>(Covered(albedo)) / square, 3.14159f / 4.0f, 0.05f);
+}
+
+TEST_F(MeshFileShapesRenderTest, ASmoothedConeShadesRoundAtItsApex) {
+  // A low cone of 3,000 triangles seen along its axis: with no smoothing angle every face is 26.6
+  // degrees off the axis; with a wide one the apex normal is the axis itself, and the pixels near
+  // the apex face the camera.
+  const struct {
+    const char* name;
+    float angle;
+    float facing;  // |view-space z| of the normal near the apex: at least, or at most
+    bool round;
+  } cases[] = {{"flat.lwo", 0.0f, 0.93f, false}, {"round.lwo", 2.0944f, 0.98f, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Frame(FacingMesh(c.name, test::ConeFile({.triangles = 3000, .height = 0.5f, .smoothingAngle = c.angle})));
+    const auto normals = ReadTarget(test::kNormal);
+    for (const auto& [x, y] : {std::pair{35u, 32u}, std::pair{29u, 32u}, std::pair{32u, 35u}, std::pair{32u, 29u}}) {
+      const float facing = std::abs(At(normals, x, y).b);
+      if (c.round) {
+        EXPECT_GT(facing, c.facing) << x << ", " << y;
+      } else {
+        EXPECT_LT(facing, c.facing) << x << ", " << y;
+      }
+    }
   }
 }
 

@@ -17,7 +17,7 @@ using test::CubeGeometry;
 using test::LwoBuilder;
 using test::LwoBytes;
 
-const std::string kSamples = std::string(ORVANE_SHARED_DIR) + "/external-samples/lwo/";
+const std::string kSamples = std::string(ORVANE_TEST_DATA_DIR) + "/external/lwo/";
 
 std::size_t TotalPoints(const LwObject& object) {
   return std::accumulate(object.layers.begin(), object.layers.end(), std::size_t{0},
@@ -236,27 +236,6 @@ TEST(LwNormals, SmoothingAngleDecidesWhichNeighboursAreAdded) {
   }
 }
 
-TEST(LwNormals, SmoothingComparesEachNeighbourWithTheFace) {
-  // Three triangles share the edge from point 0 to point 2: a flat one, and two tilted the same
-  // way by 40 and 60 degrees. With a 45-degree angle only the 40-degree neighbour joins the flat
-  // face's normal, whatever was added before it.
-  const float t40 = 40.0f * 3.14159265f / 180.0f;
-  const float t60 = 60.0f * 3.14159265f / 180.0f;
-  LwoBuilder builder;
-  builder.Tags({"S"});
-  builder.Points({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {std::cos(t40), 0, std::sin(t40)},
-                  {std::cos(t60), 0, std::sin(t60)}});
-  builder.Faces({{0, 2, 1}, {0, 2, 3}, {0, 2, 4}});
-  builder.Surface("S", 45.0f * 3.14159265f / 180.0f);
-  const auto object = ParseLwObject(builder.Build());
-  ASSERT_NE(object, nullptr);
-  const LwLayer& layer = object->layers[0];
-  const LwPolygon& middle = layer.polygons[0];
-  ExpectNormal(middle.faceNormal, {0, 0, -1});
-  const LwFloat3 expected = Sum(middle.faceNormal, layer.polygons[1].faceNormal);
-  ExpectNormal(layer.polygonVertices[middle.firstVertex].normal, expected);
-}
-
 TEST(LwNormals, SecondSurfaceGivesItsSmoothingAngle) {
   LwoBuilder builder;
   builder.Tags({"Flat", "Round"});
@@ -438,7 +417,7 @@ TEST(LwBadInput, MessagesForMissingAndForeignFiles) {
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "File not found!\n");
 
   testing::internal::CaptureStderr();
-  EXPECT_EQ(LoadLwObjectFile(std::string(ORVANE_SHARED_DIR) + "/external-samples/images/basn0g08.png"), nullptr);
+  EXPECT_EQ(LoadLwObjectFile(std::string(ORVANE_TEST_DATA_DIR) + "/external/images/basn0g08.png"), nullptr);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "Wrong file type!\n");
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -52,12 +54,16 @@ class LwoBuilder {
     body_.Id(id).U32(size).Raw(data.bytes);
     return *this;
   }
-  LwoBuilder& Points(std::initializer_list<std::array<float, 3>> points) {
+  LwoBuilder& Points(std::initializer_list<std::array<float, 3>> points) { return PointList(points); }
+  template <typename PointRange>
+  LwoBuilder& PointList(const PointRange& points) {
     LwoBytes data;
     for (const auto& p : points) data.F32(p[0]).F32(p[1]).F32(p[2]);
     return Chunk("PNTS", data);
   }
-  LwoBuilder& Faces(std::initializer_list<std::vector<std::uint32_t>> polygons) {
+  LwoBuilder& Faces(std::initializer_list<std::vector<std::uint32_t>> polygons) { return FaceList(polygons); }
+  template <typename PolygonRange>
+  LwoBuilder& FaceList(const PolygonRange& polygons) {
     LwoBytes data;
     data.Id("FACE");
     for (const auto& polygon : polygons) {
@@ -111,6 +117,69 @@ inline LwoBuilder& CubeGeometry(LwoBuilder& builder) {
                         {1, 2, 6, 5},    // x = 1, normal +x
                         {0, 1, 5, 4},    // y = 0, normal -y
                         {3, 7, 6, 2}});  // y = 1, normal +y
+}
+
+// A cone around the y axis: the apex (point 0) at `height` above a ring of unit radius, every
+// triangle (apex, ring i + 1, ring i) on surface "S" with the given smoothing angle. Height 0
+// gives a flat fan. The apex is shared by every triangle, each ring point by two.
+struct ConeShape {
+  std::uint32_t triangles = 100;
+  float height = 0.5f;
+  float smoothingAngle = 0.0f;
+  std::uint32_t smoothingGroups = 1;  // triangle i in group i modulo this
+  bool collinearTriangle = false;     // one more triangle at the apex, with no face
+  float jitter = 0.0f;                // ring points lifted and lowered by up to this, in two waves
+};
+
+inline std::vector<std::uint8_t> ConeFile(const ConeShape& shape) {
+  const std::uint32_t n = shape.triangles;
+  std::vector<std::array<float, 3>> points;
+  points.push_back({0.0f, shape.height, 0.0f});
+  for (std::uint32_t i = 0; i < n; ++i) {
+    const double turn = 2.0 * 3.14159265358979323846 * i / n;
+    const auto lift = static_cast<float>(static_cast<double>(shape.jitter) * std::sin(2.0 * turn));
+    points.push_back({static_cast<float>(std::cos(turn)), lift, static_cast<float>(std::sin(turn))});
+  }
+  // Wound clockwise seen from outside, as LightWave wants: the faces point up and outwards.
+  std::vector<std::array<std::uint32_t, 3>> faces;
+  for (std::uint32_t i = 0; i < n; ++i) faces.push_back({0, 1 + (i + 1) % n, 1 + i});
+  if (shape.collinearTriangle) faces.push_back({0, 0, 1});
+  LwoBuilder builder;
+  builder.Tags({"S"}).PointList(points).FaceList(faces);
+  LwoBytes surfaces, groups;
+  surfaces.Id("SURF");
+  groups.Id("SMGP");
+  for (std::uint32_t i = 0; i < faces.size(); ++i) {
+    surfaces.VX(i).U16(0);
+    groups.VX(i).U16(static_cast<std::uint16_t>(i % shape.smoothingGroups));
+  }
+  builder.Chunk("PTAG", surfaces);
+  if (shape.smoothingGroups > 1) builder.Chunk("PTAG", groups);
+  builder.Surface("S", shape.smoothingAngle);
+  return builder.Build();
+}
+
+// `polygons` flat polygons of `corners` corners each, as regular polygons of unit radius in
+// planes y = k, facing +y. Polygon i takes ring i modulo `rings`; by default there are as many
+// rings as 2-byte indices allow, so that a file of many large polygons holds few points.
+inline std::vector<std::uint8_t> RingPolygonsFile(std::uint32_t polygons, std::uint32_t corners,
+                                                  std::uint32_t rings = 0) {
+  if (rings == 0) rings = std::max(1u, std::min(polygons, 0xFF00u / corners));
+  std::vector<std::array<float, 3>> points;
+  for (std::uint32_t ring = 0; ring < rings; ++ring) {
+    for (std::uint32_t i = 0; i < corners; ++i) {
+      const double turn = -2.0 * 3.14159265358979323846 * i / corners;
+      points.push_back({static_cast<float>(std::cos(turn)), static_cast<float>(ring),
+                        static_cast<float>(std::sin(turn))});
+    }
+  }
+  std::vector<std::vector<std::uint32_t>> faces(polygons);
+  for (std::uint32_t p = 0; p < polygons; ++p) {
+    for (std::uint32_t i = 0; i < corners; ++i) faces[p].push_back((p % rings) * corners + i);
+  }
+  LwoBuilder builder;
+  builder.PointList(points).FaceList(faces);
+  return builder.Build();
 }
 
 }  // namespace orvane::test

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <vector>
 
 #include "scene/lwobject/LwObject.h"
@@ -18,14 +19,24 @@ struct LwVertex {
 };
 static_assert(sizeof(LwVertex) == 32);
 
-// The layer's polygons as a non-indexed triangle list, polygon by polygon. A triangle gives its
-// three corners; a polygon of n > 3 corners is split into the fan (0, i, i + 1), which keeps
-// its winding; polygons of fewer than three corners give nothing.
-std::vector<LwVertex> LwTriangleVertices(const LwLayer& layer);
+// The layer's polygons as triangles, polygon by polygon; polygons of fewer than three corners
+// give nothing. When every polygon is a triangle (or smaller), the vertices are the triangle
+// list, three per triangle, and there are no indices. Otherwise the indices list each
+// triangle's corners, splitting a polygon of n > 3 corners into the fan (0, i, i + 1), which
+// keeps its winding, and the vertices stay within one per polygon corner however many corners
+// a polygon has: a corner with the same normal as the vertex last made at its point shares it
+// (corners of a point with one smoothed normal, polygons repeated over the same points).
+struct LwTriangleMesh {
+  std::vector<LwVertex> vertices;
+  std::vector<std::uint32_t> indices;
+};
+LwTriangleMesh MakeLwTriangleMesh(const LwLayer& layer);
 
-// Fills `geometry`'s vertex slot 0 with the layer's triangle list: one immutable vertex buffer
-// of 256-bit elements on the current adapter, no index buffer. False when the layer has no
-// triangles or the buffer cannot be made. The caller sets the geometry up and finishes it.
-bool BuildLwGeometry(Geometry& geometry, const LwLayer& layer);
+// Fills `geometry` with the layer's triangles: one immutable vertex buffer of 256-bit elements
+// in slot 0 on the current adapter, and an immutable index buffer when the mesh has indices
+// (16-bit while the vertices allow it, 32-bit beyond). Returns the geometry flags to set it up
+// with (triangles and the index size), 0 when the layer has no triangles or a buffer cannot be
+// made. The caller sets the geometry up and finishes it.
+std::uint32_t BuildLwGeometry(Geometry& geometry, const LwLayer& layer);
 
 }  // namespace orvane

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -10,6 +11,10 @@ namespace orvane {
 using LwFloat3 = std::array<float, 3>;
 
 inline constexpr std::int32_t kLwNoSurface = -1;
+
+// Pairwise normal comparisons allowed in one object at points shared by many polygons whose
+// faces spread too widely to be smoothed at once: about a quarter of a second of work.
+inline constexpr std::uint64_t kLwCrowdedComparisons = 40'000'000;
 
 struct LwSurface {
   std::string name;
@@ -58,6 +63,9 @@ struct LwObject {
   std::vector<LwLayer> layers;
   std::vector<std::string> tags;
   std::vector<LwSurface> surfaces;
+  // Corners that kept their face normal because smoothing them would have taken too long
+  // (points shared by very many polygons whose normals spread widely).
+  std::size_t unsmoothedCorners = 0;
 
   const LwSurface* SurfaceOf(const LwPolygon& polygon) const {
     if (polygon.surface < 0 || static_cast<std::size_t>(polygon.surface) >= surfaces.size()) {

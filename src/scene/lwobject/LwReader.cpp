@@ -28,7 +28,8 @@ constexpr std::size_t kFormHeaderBytes = 12;
 // Reading state while the chunks are walked in file order.
 class LwParser {
  public:
-  explicit LwParser(LwObject& object) : object_(object) {}
+  LwParser(LwObject& object, std::uint64_t crowdedComparisons)
+      : object_(object), comparisonsLeft_(crowdedComparisons) {}
 
   void Chunk(std::uint32_t id, std::span<const std::uint8_t> data);
   void Finish();
@@ -58,6 +59,7 @@ class LwParser {
   std::uint32_t pointBase_ = 0;
   std::uint32_t polygonBase_ = 0;
   std::uint32_t tagBase_ = 0;
+  std::uint64_t comparisonsLeft_;
 };
 
 // Chunks not listed (VMAP, VMPA, CLIP, ENVL, ...) are skipped.
@@ -200,7 +202,7 @@ void LwParser::Finish() {
     ResolveLwSurfaces(object_, layer);
     BuildLwAdjacency(layer);
     ComputeLwFaceNormals(layer);
-    SmoothLwNormals(object_, layer);
+    object_.unsmoothedCorners += SmoothLwNormals(object_, layer, comparisonsLeft_);
     ApplyLwNormalOverrides(layer);
   }
 }
@@ -215,10 +217,10 @@ bool IsLwo2(std::span<const std::uint8_t> file) {
 
 }  // namespace
 
-std::unique_ptr<LwObject> ParseLwObject(std::span<const std::uint8_t> file) {
+std::unique_ptr<LwObject> ParseLwObject(std::span<const std::uint8_t> file, std::uint64_t crowdedComparisons) {
   if (!IsLwo2(file)) return nullptr;
   auto object = std::make_unique<LwObject>();
-  LwParser parser(*object);
+  LwParser parser(*object, crowdedComparisons);
   LwByteCursor chunks(file.subspan(kFormHeaderBytes));
   while (chunks.Remaining() >= 8) {
     const std::uint32_t id = chunks.U32();
@@ -233,9 +235,16 @@ std::unique_ptr<LwObject> ParseLwObject(std::span<const std::uint8_t> file) {
   return object;
 }
 
-std::unique_ptr<LwObject> LoadLwObject(std::span<const std::uint8_t> file) {
-  auto object = ParseLwObject(file);
-  if (!object) std::fputs("Wrong file type!\n", stderr);
+std::unique_ptr<LwObject> LoadLwObject(std::span<const std::uint8_t> file, std::uint64_t crowdedComparisons) {
+  auto object = ParseLwObject(file, crowdedComparisons);
+  if (!object) {
+    std::fputs("Wrong file type!\n", stderr);
+  } else if (object->unsmoothedCorners > 0) {
+    std::fprintf(stderr,
+                 "LightWave object: %zu polygon corners keep flat normals: too many polygons with "
+                 "widely spread faces meet at their points to smooth them all\n",
+                 object->unsmoothedCorners);
+  }
   return object;
 }
 

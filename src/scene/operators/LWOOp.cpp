@@ -31,12 +31,13 @@ void LWOOp::LWOFunction::Build(const std::string& path) {
   ReleaseGeometry(geometry);
   geometry = Geometry{};
   geometry.adapter = currentAdapter;
-  if (!BuildLwGeometry(geometry, object->layers.front())) {
+  const std::uint32_t flags = BuildLwGeometry(geometry, object->layers.front());
+  if (flags == 0) {
     ReleaseGeometry(geometry);
     geometry = Geometry{};
     return;
   }
-  SetupGeometry(currentAdapter->defaultLayouts[0], geometry, kPrimitiveTriangles | kGeometryIndex16);
+  SetupGeometry(currentAdapter->defaultLayouts[0], geometry, flags);
   FinishGeometry(geometry);
 }
 
