@@ -171,18 +171,18 @@ TEST_F(ResourceLoaderRenderTest, AStageThatDeclaresASharedBlockDifferentlyIsWarn
     std::ofstream(base + "VS.vs") << StageWithBlock(true, c.vertex);
     std::ofstream(base + "PS.ps") << StageWithBlock(false, c.pixel);
     ShaderPass* slot = nullptr;
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     EXPECT_TRUE(LoadShaderPassFromFile(adapter(), base + ".glsl", entries, slot));  // it still loads
-    const std::string printed = testing::internal::GetCapturedStderr();
+    const std::string printed = ::testing::internal::GetCapturedStderr();
     if (c.warned) {
       EXPECT_EQ(printed.rfind("orvane: " + base + "PS.ps: uniform block Params differs from the vertex stage's", 0), 0u)
           << printed;
       EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
       // A second pass from the same file says nothing more.
       ShaderPass* again = nullptr;
-      testing::internal::CaptureStderr();
+      ::testing::internal::CaptureStderr();
       EXPECT_TRUE(LoadShaderPassFromFile(adapter(), base + ".glsl", entries, again));
-      EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+      EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
       DestroyShaderPass(again);
     } else {
       EXPECT_EQ(printed, "");
