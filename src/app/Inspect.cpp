@@ -193,7 +193,10 @@ int ReportMissingFiles(const DataNode& root, const OperatorList& operators, std:
           ++reported;
         }
         if (!missing.empty()) continue;
-        if (!shaders) shaders.emplace();
+        if (!shaders) {
+          shaders.emplace();
+          if (!shaders->available()) std::fprintf(stderr, "orvane: no OpenGL context; shaders are not compiled\n");
+        }
         for (const std::string& stage : ShaderStageFiles(path->value)) {
           if (const std::optional<std::string> problem = shaders->Problem(stage)) {
             out << *problem << where << '\n';
