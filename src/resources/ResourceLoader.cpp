@@ -14,6 +14,7 @@
 #include "render/ShaderPass.h"
 #include "resources/DdsReader.h"
 #include "resources/EmbeddedFiles.h"
+#include "resources/FilePath.h"
 #include "resources/ImageDecoder.h"
 #include "resources/LoadFailures.h"
 #include "scene/lwobject/LwReader.h"
@@ -114,7 +115,7 @@ bool AddStage(ShaderPass* pass, std::int32_t stage, const std::string& key, bool
 
 bool FileExists(std::string_view name) {
   std::error_code ignored;
-  return std::filesystem::exists(std::string(name), ignored);
+  return std::filesystem::exists(ToNativePath(name), ignored);
 }
 
 // Why a texture file gave no texture, for the load failures.
