@@ -28,6 +28,7 @@
 #include "render/GpuResource.h"
 #include "render/Screen.h"
 #include "render/Window.h"
+#include "resources/LoadFailures.h"
 #include "resources/ResourceLoader.h"
 #include "scene/LightVolume.h"
 
@@ -107,6 +108,17 @@ bool ApplyLoopOption(const CommandLine& line, Player& player) {
 double Seconds() {
   using namespace std::chrono;
   return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+// After a render: what the demo named that failed to load, one line each after a header that
+// render-farm looks for. False when everything loaded.
+bool ReportLoadFailures() {
+  const std::vector<LoadFailure>& failures = LoadFailures();
+  if (failures.empty()) return true;
+  std::fprintf(stderr, "orvane: %zu of the demo's files failed to load; the frames were drawn without them:\n",
+               failures.size());
+  for (const LoadFailure& failure : failures) std::fprintf(stderr, "%s\n", failure.Text().c_str());
+  return false;
 }
 
 }  // namespace
@@ -332,7 +344,9 @@ int RunOfflineRender(const CommandLine& line) {
   }
   std::fprintf(stderr, "orvane: wrote %lld frames to %s\n", static_cast<long long>(written), line.renderOut.c_str());
   if (line.profile) std::fputs(run.ProfileTable().c_str(), stdout);
-  return StopSignal() != 0 ? StopExitStatus() : 0;
+  const bool complete = ReportLoadFailures();
+  if (StopSignal() != 0) return StopExitStatus();
+  return complete ? 0 : 1;
 }
 
 int RunBenchmark(const CommandLine& line) {

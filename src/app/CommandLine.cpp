@@ -1,9 +1,14 @@
 #include "app/CommandLine.h"
 
+#include <algorithm>
+#include <array>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <functional>
 #include <map>
+
+#include "app/FrameSink.h"
 
 namespace orvane {
 namespace {
@@ -88,6 +93,33 @@ bool ParseEvalTarget(std::string_view text, CommandLine& out) {
   if (colon == std::string_view::npos || colon + 1 == text.size()) return false;
   out.evalPort = std::string(text.substr(colon + 1));
   return ParseNumber(text.substr(0, colon), out.evalOperator) && out.evalOperator >= 0;
+}
+
+// Extensions of video and image files that a render does not write: a name ending in one would
+// otherwise become a folder of PNG frames under that name.
+constexpr auto kUnwrittenExtensions = std::to_array<std::string_view>({
+    ".mp4", ".mkv", ".webm", ".avi", ".mov", ".m4v", ".mpg", ".mpeg", ".ogv", ".ogg", ".flv",
+    ".wmv", ".asf", ".ts",  ".mts", ".m2ts", ".3gp", ".mxf", ".vob", ".y4m", ".gif", ".png",
+    ".apng", ".jpg", ".jpeg", ".bmp", ".tga", ".tif", ".tiff", ".webp", ".exr"});
+
+std::string LowerCase(std::string_view text) {
+  std::string lower(text);
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+  return lower;
+}
+
+// "--render OUT": a video named as ffmpeg writes it, or a folder; another video or image name is
+// refused (".MP4" too, which would not be taken as a video).
+bool ParseRenderOutput(std::string_view text, std::string& out, std::string& refusal) {
+  if (text.empty()) return false;
+  out = std::string(text);
+  const std::string extension = LowerCase(std::filesystem::path(out).extension().string());
+  const bool unwritten = std::find(kUnwrittenExtensions.begin(), kUnwrittenExtensions.end(), extension) !=
+                         kUnwrittenExtensions.end();
+  if (unwritten && !IsVideoPath(out)) {
+    refusal = "cannot render to '" + out + "': OUT is a video ending in .mp4, .mkv or .webm, or a folder for PNG frames";
+  }
+  return true;
 }
 
 class Parser {
@@ -190,10 +222,10 @@ private:
     }
     if (option == "--render") {
       SetCommand(Command::Render, option);
-      return valued([&](std::string_view v) {
-        line.renderOut = std::string(v);
-        return !v.empty();
-      });
+      std::string refusal;
+      valued([&](std::string_view v) { return ParseRenderOutput(v, line.renderOut, refusal); });
+      if (!refusal.empty()) Fail(refusal);
+      return;
     }
     if (option == "--fps") {
       return valued([&](std::string_view v) { return ParseFinite(v, line.fps) && line.fps > 0.0; });

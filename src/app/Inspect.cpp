@@ -4,10 +4,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/Player.h"
+#include "app/ShaderCheck.h"
 #include "document/DocumentDump.h"
 #include "document/DocumentParser.h"
 #include "document/DocumentPath.h"
@@ -47,6 +49,13 @@ bool FileExists(std::string_view documentPath) {
   return std::filesystem::exists(PathFromDocument(documentPath), error);
 }
 
+const Port* InputNamed(const Operator& op, std::string_view name) {
+  for (const Port& input : op.inputs) {
+    if (input.name == name) return &input;
+  }
+  return nullptr;
+}
+
 void ReportLoad(const OperatorList& operators, const GraphLoadReport& report, std::ostream& out) {
   const PortLabels label(operators);
   for (const auto& unknown : report.unknownTypes) {
@@ -73,6 +82,57 @@ void ReportLoad(const OperatorList& operators, const GraphLoadReport& report, st
     out << "cycle cut: " << label(cycle.link.targetPort) << " <- " << label(cycle.link.sourcePort)
         << " closes a cycle and is ignored\n";
   }
+  for (const auto& stray : report.strayInputEntries) {
+    const Operator& op = *operators[static_cast<size_t>(stray.operatorIndex)];
+    out << '#' << op.index << ' ' << op.type << " input[" << stray.entry << "]: entry " << Quoted(stray.name);
+    if (stray.port.empty()) {
+      out << " is beyond the operator's " << op.inputs.size() << " inputs and is ignored\n";
+      continue;
+    }
+    out << " does not name the input at that index, " << stray.port;
+    const Port* port = InputNamed(op, stray.port);
+    if (port != nullptr && port->type == kPortFloat) out << ", which reads 0 instead";
+    if (port != nullptr && port->type == kPortText) out << ", which reads \"\" instead";
+    out << '\n';
+  }
+}
+
+// Inputs whose value the operator never uses: the value they show their effect with, and why.
+struct IneffectiveInput {
+  std::string_view type;
+  std::string_view port;
+  float value;
+  std::string_view reason;
+};
+constexpr std::string_view kUnitBox = "a Cube is always the unit box; size it with a Transform above it";
+constexpr IneffectiveInput kIneffectiveInputs[] = {
+    {"Cube", "Size.X", 1.0f, kUnitBox}, {"Cube", "Size.Y", 1.0f, kUnitBox}, {"Cube", "Size.Z", 1.0f, kUnitBox}};
+
+// Authors who set such an input expect it to change the picture; it cannot.
+int ReportIneffectiveInputs(const OperatorList& operators, std::ostream& out) {
+  int reported = 0;
+  for (const auto& op : operators) {
+    for (const IneffectiveInput& ineffective : kIneffectiveInputs) {
+      if (op->type != ineffective.type) continue;
+      const Port* port = InputNamed(*op, ineffective.port);
+      if (port == nullptr || !port->function) continue;
+      const auto* constant = dynamic_cast<const Float*>(port->function->GetValue());
+      const bool set = !port->sources.empty() || port->curve != nullptr ||
+                       (constant != nullptr && constant->value != ineffective.value);
+      if (!set) continue;
+      out << '#' << op->index << ' ' << op->type << '.' << port->name;
+      if (!port->sources.empty()) {
+        out << " (connected)";
+      } else if (port->curve != nullptr) {
+        out << " (animated)";
+      } else {
+        out << " = " << FormatFloat(constant->value);
+      }
+      out << " has no effect: " << ineffective.reason << '\n';
+      ++reported;
+    }
+  }
+  return reported;
 }
 
 // What the loader would make of a texture file that exists: empty when it loads.
@@ -87,13 +147,16 @@ std::string TextureProblem(const std::string& path) {
 
 // A shader path names one file per stage: the name up to its first dot, the entry point and the
 // stage's extension, in the demo's folder or built into the program.
-std::vector<std::string> MissingShaderStages(const std::string& path) {
+std::vector<std::string> ShaderStageFiles(const std::string& path) {
   const std::size_t folder = path.find_last_of("/\\");
   const std::size_t dot = path.find('.', folder == std::string::npos ? 0 : folder + 1);
   const std::string name = path.substr(0, dot);
+  return {name + "VS.vs", name + "PS.ps"};
+}
+
+std::vector<std::string> MissingShaderStages(const std::string& path) {
   std::vector<std::string> missing;
-  for (const char* stage : {"VS.vs", "PS.ps"}) {
-    const std::string file = name + stage;
+  for (const std::string& file : ShaderStageFiles(path)) {
     if (!FileExists(file) && !FindEmbeddedFile(EmbeddedShaderFiles(), NormalizeDataPath(file))) {
       missing.push_back(file);
     }
@@ -102,10 +165,11 @@ std::vector<std::string> MissingShaderStages(const std::string& path) {
 }
 
 // Files named by the document: the music and every input that holds a texture, mesh or shader
-// path. Textures are decoded and meshes read, so that files the player would refuse are named
-// too; shaders are compiled only by the player.
+// path. Textures are decoded, meshes read and shaders compiled, so that files the player would
+// refuse are named too.
 int ReportMissingFiles(const DataNode& root, const OperatorList& operators, std::ostream& out) {
   int reported = 0;
+  std::optional<ShaderCheck> shaders;
   std::string music;
   DataAccessor(&root).ReadText("MusicPath", music);
   if (music.empty()) {
@@ -121,11 +185,23 @@ int ReportMissingFiles(const DataNode& root, const OperatorList& operators, std:
       if ((port.hints & kFileHints) == 0 || !port.function) continue;
       const auto* path = dynamic_cast<const Text*>(port.function->GetValue());
       if (path == nullptr || path->value.empty()) continue;
-      const std::string where = " (#" + std::to_string(op->index) + '.' + port.name + ")";
+      const std::string where = " (#" + std::to_string(op->index) + ' ' + op->type + '.' + port.name + ")";
       if (port.hints & kHintShaderPath) {
-        for (const std::string& stage : MissingShaderStages(path->value)) {
+        const std::vector<std::string> missing = MissingShaderStages(path->value);
+        for (const std::string& stage : missing) {
           out << "missing file: " << Quoted(stage) << where << '\n';
           ++reported;
+        }
+        if (!missing.empty()) continue;
+        if (!shaders) {
+          shaders.emplace();
+          if (!shaders->available()) std::fprintf(stderr, "orvane: no OpenGL context; shaders are not compiled\n");
+        }
+        for (const std::string& stage : ShaderStageFiles(path->value)) {
+          if (const std::optional<std::string> problem = shaders->Problem(stage)) {
+            out << *problem << where << '\n';
+            ++reported;
+          }
         }
         continue;
       }
@@ -281,9 +357,11 @@ int RunCheck(std::ostream& out) {
   GraphLoadReport report;
   LoadGraph(player.operators, DataAccessor(root.get()), &report);
   ReportLoad(player.operators, report, out);
+  const int ineffective = ReportIneffectiveInputs(player.operators, out);
   const int missing = ReportMissingFiles(*root, player.operators, out);
   const bool clean = report.unknownTypes.empty() && report.unlinkedConnections.empty() &&
-                     report.ignoredCurves.empty() && report.cutCycles.empty() && missing == 0;
+                     report.ignoredCurves.empty() && report.cutCycles.empty() &&
+                     report.strayInputEntries.empty() && ineffective == 0 && missing == 0;
   return clean ? 0 : 1;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The inspection commands: they read the demo in the current directory, print, and return the
-// program's exit code. Nothing here opens a window or plays sound.
+// program's exit code. Nothing here shows a window or plays sound; --check compiles shaders on an
+// offscreen OpenGL context.
 
 #include <ostream>
 #include <string>
@@ -18,7 +19,8 @@ int RunDumpGraph(std::ostream& out, std::ostream& err);
 // such output or it is not a float or text.
 int RunEval(int operatorIndex, const std::string& port, float time, std::ostream& out, std::ostream& err);
 
-// Reports, one line each, what the player would silently skip. 0 when clean, 1 otherwise.
+// Reports, one line each, what the player would silently skip, and shader files that do not
+// compile. 0 when clean, 1 otherwise.
 int RunCheck(std::ostream& out);
 
 // Prints every registered operator type with its description and ports, in registry name order,

@@ -2,10 +2,10 @@
 
 #include <cstdio>
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 #include "app/Player.h"
+#include "app/ShaderCheck.h"
 #include "document/DataNode.h"
 #include "document/DocumentParser.h"
 #include "image/PostEffects.h"
@@ -19,16 +19,6 @@ namespace {
 constexpr size_t kKeptMessages = 8;
 constexpr auto kPollInterval = std::chrono::milliseconds(250);
 
-// The stage of a shader file, from its extension; -1 for none.
-int32_t StageOfFile(const std::string& path) {
-  const std::string extension = std::filesystem::path(path).extension().string();
-  const char* const extensions[] = {".vs", ".hs", ".ds", ".gs", ".ps"};
-  for (int32_t stage = 0; stage <= kStagePixel; ++stage) {
-    if (extension == extensions[stage]) return stage;
-  }
-  return -1;
-}
-
 bool ReadText(const std::string& path, std::string& text) {
   std::ifstream file(path, std::ios::binary);
   if (!file) return false;
@@ -39,23 +29,6 @@ bool ReadText(const std::string& path, std::string& text) {
 }
 
 }  // namespace
-
-CompileError ParseCompileError(const std::string& log) {
-  CompileError error;
-  // "0:12(5): error: message" (Mesa) or "ERROR: 0:12: message" (other drivers).
-  static const std::regex located(R"((?:\d+):(\d+)(?:\(\d+\))?:\s*(?:error:?\s*)?(.*))");
-  std::string firstLine = log.substr(0, log.find('\n'));
-  std::smatch match;
-  if (std::regex_search(firstLine, match, located)) {
-    error.line = std::stoi(match[1].str());
-    error.message = match[2].str();
-  } else {
-    error.message = firstLine;
-  }
-  while (!error.message.empty() && (error.message.back() == '\r' || error.message.back() == ' ')) error.message.pop_back();
-  if (error.message.empty()) error.message = "does not compile";
-  return error;
-}
 
 LiveReload::LiveReload(Player& player, std::filesystem::path document)
     : player_(player), document_(document.string()) {
@@ -97,25 +70,16 @@ void LiveReload::Poll() {
 }
 
 bool LiveReload::ShaderCompiles(const std::string& path) {
-  const int32_t stage = StageOfFile(path);
   std::string text;
   if (!ReadText(path, text) || text.empty()) {
     Report(path + ":0: cannot be read (kept the last good version)");
     return false;
   }
-  if (stage < 0) return true;
-  ShaderPass* trial = CreateShaderPass(player_.adapter);
-  bool compiles = false;
-  {
-    const QuietDebugPrint quiet;
-    compiles = AddShader(trial, ShaderBlob::FromText(text, stage));
-  }
-  DestroyShaderPass(trial);
-  if (!compiles) {
-    const CompileError error = ParseCompileError(LastCompilerMessage());
-    Report(path + ":" + std::to_string(error.line) + ": " + error.message + " (kept the last good version)");
-  }
-  return compiles;
+  const std::optional<int32_t> stage = StageOfFile(path);
+  if (!stage) return true;
+  const std::optional<CompileError> error = TrialCompile(player_.adapter, text, *stage);
+  if (error) Report(path + ":" + std::to_string(error->line) + ": " + error->message + " (kept the last good version)");
+  return !error;
 }
 
 void LiveReload::CheckNow() {

@@ -15,18 +15,12 @@
 #include <string>
 #include <vector>
 
+#include "render/CompileError.h"
+
 namespace orvane {
 
 class DataNode;
 class Player;
-
-// The line and message of a compiler log ("0:12(5): error: ..." as Mesa writes it); line 0 when
-// none can be found.
-struct CompileError {
-  int line = 0;
-  std::string message;
-};
-CompileError ParseCompileError(const std::string& log);
 
 class LiveReload {
 public:

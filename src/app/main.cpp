@@ -9,6 +9,7 @@
 #include "app/CommandLine.h"
 #include "app/ImGuiContext.h"
 #include "app/Inspect.h"
+#include "resources/ReadWholeFile.h"
 
 namespace {
 
@@ -62,6 +63,10 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
+  // Only playing without a profile leaves the standard output free for messages; everywhere else
+  // it carries the command's data.
+  const bool plainPlaying = line.command == orvane::Command::Play && !line.profile;
+  orvane::SendFileMessagesToStandardError(!plainPlaying);
   const orvane::ImGuiContextScope imgui;
   return RunCommand(line);
 }

@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+
+#include "audio/SoundLibraryMessages.h"
 
 namespace orvane {
 
@@ -51,6 +54,7 @@ void MusicChannel::Play(double from) {
   if (playback_.started()) return;
   from = std::clamp(from, 0.0, DurationSeconds());
   handed_.store(static_cast<int64_t>(std::llround(from * track_.sampleRate)));
+  if (output_ == Output::DefaultDevice) SilenceSoundLibraryMessages();
   if (output_ == Output::DefaultDevice && SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
     SDL_AudioSpec wanted{};
     wanted.freq = track_.sampleRate;
@@ -69,6 +73,9 @@ void MusicChannel::Play(double from) {
       return;
     }
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
+  if (output_ == Output::DefaultDevice) {
+    std::fprintf(stderr, "orvane: no sound device (%s); the music's clock runs without sound\n", SDL_GetError());
   }
   playback_.StartWithoutDevice(clock_());
   playback_.Seek(from, clock_());

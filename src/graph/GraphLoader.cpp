@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <vector>
 
 #include "graph/CurveFunction.h"
 #include "graph/FinalOutput.h"
@@ -26,6 +27,28 @@ void LoadPorts(Operator& op, std::deque<Port>& ports, const DataAccessor& entry,
       if (!animated && report) report->ignoredCurves.push_back({op.index, port.name});
     }
     port.function->Serialize(port.name, child);
+  }
+}
+
+// Input entries whose value is named for no input at their index: the input at that index reads
+// nothing (0 or an empty text), and an entry beyond the inputs is never read.
+void ReportStrayInputEntries(const Operator& op, const DataAccessor& entry, GraphLoadReport& report) {
+  if (!entry) return;
+  std::vector<const Port*> valued;
+  for (const Port& port : op.inputs) {
+    if (HoldsValue(port)) valued.push_back(&port);
+  }
+  const DataNode& node = *entry.node();
+  for (const auto& [key, child] : node.children()) {
+    if (node.FindChild("input", key.index) != child.get()) continue;
+    const bool inRange = key.index >= 0 && static_cast<size_t>(key.index) < valued.size();
+    const Port* port = inRange ? valued[static_cast<size_t>(key.index)] : nullptr;
+    if (port != nullptr && child->FindChild(port->name, 0) != nullptr) continue;
+    for (const auto& [valueKey, value] : child->children()) {
+      if (child->FindChild("track", valueKey.index) == value.get()) continue;
+      report.strayInputEntries.push_back({op.index, key.index, value->name(), port ? port->name : ""});
+      break;
+    }
   }
 }
 
@@ -189,6 +212,7 @@ void LoadOperatorWithLinks(Operator& op, OperatorList& operators, const DataAcce
   entry.ReadFloat("pos_x", op.posX, 0.0f);
   entry.ReadFloat("pos_y", op.posY, 0.0f);
   LoadPorts(op, op.inputs, entry, "input", report);
+  if (report) ReportStrayInputEntries(op, entry, *report);
   LoadPorts(op, op.outputs, entry, "output", report);
   LoadConnections(op, operators, entry, links, report);
 }

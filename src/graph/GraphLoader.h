@@ -32,11 +32,19 @@ struct GraphLoadReport {
   struct CutCycle {
     Connection link;  // target input <- source port
   };
+  // An input entry whose value is named for no input at its index.
+  struct StrayInputEntry {
+    int32_t operatorIndex;
+    int32_t entry;     // its index in the operator's "input" list
+    std::string name;  // the name it gives its value
+    std::string port;  // the input at that index; empty when the operator has none there
+  };
 
   std::vector<UnknownType> unknownTypes;
   std::vector<UnlinkedConnection> unlinkedConnections;
   std::vector<IgnoredCurve> ignoredCurves;
   std::vector<CutCycle> cutCycles;
+  std::vector<StrayInputEntry> strayInputEntries;
 };
 
 // Replaces the whole list with the graph the document describes.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "render/Adapter.h"
+#include "render/CompileError.h"
 #include "render/ConstantBuffer.h"
 #include "render/Diagnostics.h"
 #include "render/LiveObjects.h"
@@ -101,6 +102,18 @@ std::vector<ReflectedBlock> ReflectBlocks(GLuint program) {
   return blocks;
 }
 
+// Why a stage was not added, kept for LastCompilerMessage(). A blob read from a file is named with
+// the line of the first error, as live reload names it; one made in code by its stage.
+void ReportStageFailure(const ShaderBlob& blob, const std::string& log) {
+  LastMessage() = log;
+  if (blob.file.empty()) {
+    DebugPrint("Shader (%s stage) failed to compile or link:\n%s\n", kStageNames[blob.stage], log.c_str());
+    return;
+  }
+  const CompileError error = ParseCompileError(log);
+  DebugPrint("orvane: %s:%d: %s\n", blob.file.c_str(), error.line, error.message.c_str());
+}
+
 // Null, with the driver's log reported, when the stage does not compile or link.
 GLuint BuildProgram(const ShaderBlob& blob) {
   const std::string source(blob.code.data(),
@@ -115,23 +128,30 @@ GLuint BuildProgram(const ShaderBlob& blob) {
   std::string log(static_cast<size_t>(std::max(length, 1)), '\0');
   if (program) glGetProgramInfoLog(program, length, nullptr, log.data());
   log.resize(log.find('\0') == std::string::npos ? log.size() : log.find('\0'));
-  LastMessage() = log;
-  DebugPrint("Shader (%s stage) failed to compile or link:\n%s\n", kStageNames[blob.stage],
-             log.c_str());
+  ReportStageFailure(blob, log);
   if (program) glDeleteProgram(program);
   return 0;
 }
 
-bool BlocksFit(const std::vector<ReflectedBlock>& blocks, int32_t stage) {
+void ReportRefusal(const ShaderBlob& blob, const std::string& reason) {
+  LastMessage() = "refused: " + reason;
+  if (blob.file.empty()) {
+    DebugPrint("Shader (%s stage) %s\n", kStageNames[blob.stage], LastMessage().c_str());
+    return;
+  }
+  DebugPrint("orvane: %s:0: %s\n", blob.file.c_str(), LastMessage().c_str());
+}
+
+bool BlocksFit(const std::vector<ReflectedBlock>& blocks, const ShaderBlob& blob) {
   if (blocks.size() > kMaxConstantBuffers) {
-    DebugPrint("Shader (%s stage) refused: %zu uniform blocks, at most %u\n", kStageNames[stage],
-               blocks.size(), kMaxConstantBuffers);
+    ReportRefusal(blob, std::to_string(blocks.size()) + " uniform blocks, at most " +
+                            std::to_string(kMaxConstantBuffers));
     return false;
   }
   for (const ReflectedBlock& block : blocks) {
     if (block.binding < 0 || block.binding >= static_cast<GLint>(kMaxConstantBuffers)) {
-      DebugPrint("Shader (%s stage) refused: uniform block %s at binding %d, at most 7\n",
-                 kStageNames[stage], block.name.c_str(), block.binding);
+      ReportRefusal(blob, "uniform block " + block.name + " at binding " + std::to_string(block.binding) +
+                              ", at most 7");
       return false;
     }
   }
@@ -162,7 +182,7 @@ void WarnOfDifferentBlocks(const ShaderBlob& blob, const std::vector<std::string
   if (blocks.empty()) return;
   std::string names;
   for (const std::string& name : blocks) names += (names.empty() ? "" : ", ") + name;
-  const std::string file = blob.path.empty() ? std::string("(") + kStageNames[blob.stage] + " stage)" : blob.path;
+  const std::string file = blob.file.empty() ? std::string("(") + kStageNames[blob.stage] + " stage)" : blob.file;
   const std::string key = file + '\n' + std::string(blob.code.begin(), blob.code.end());
   const bool one = blocks.size() == 1;
   WarnOnce(key, "orvane: %s: uniform block%s %s differ%s from the %s stage's declaration, and this stage reads %s with "
@@ -242,7 +262,7 @@ bool AddShader(ShaderPass* pass, const ShaderBlob& blob) {
   const GLuint program = BuildProgram(blob);
   if (!program) return false;
   const std::vector<ReflectedBlock> blocks = ReflectBlocks(program);
-  if (!BlocksFit(blocks, blob.stage)) {
+  if (!BlocksFit(blocks, blob)) {
     glDeleteProgram(program);
     return false;
   }

@@ -35,7 +35,7 @@ struct ShaderBlob {
   uint64_t size = 0;
   std::vector<char> code;
   int32_t stage = 0;
-  std::string path;  // the file it was read from, for messages; empty when not from a file
+  std::string file;  // the file it was read from, named by messages; empty for text made in code
 
   static ShaderBlob FromText(std::string_view text, int32_t stage);
 };
@@ -68,7 +68,8 @@ public:
 ShaderPass* CreateShaderPass(Adapter* adapter);
 // Compiles and links the stage, reflects its uniform blocks and adds it to the pass. A stage
 // that does not compile or link, declares more than 8 blocks or a block binding above 7 is
-// reported through DebugPrint and not added; the result is then false. A block that an earlier
+// reported through DebugPrint ("orvane: FILE:LINE: MESSAGE" for a blob read from a file) and not
+// added; the result is then false, and LastCompilerMessage() says why. A block that an earlier
 // stage declared keeps that stage's layout (names, offsets, sizes) for every stage; a stage that
 // declares it differently reads wrong values, and is warned about once, naming its file.
 bool AddShader(ShaderPass* pass, const ShaderBlob& blob);
@@ -77,7 +78,8 @@ void SetTexture(ShaderPass* pass, uint32_t textureRegister, GpuResource* texture
 void SetState(ShaderPass* pass, RenderState* state);
 void DestroyShaderPass(ShaderPass* pass);
 
-// The driver's log of the latest shader that failed to compile or link.
+// The driver's log of the latest shader that failed to compile or link, or why the latest stage
+// was refused.
 const std::string& LastCompilerMessage();
 
 }  // namespace orvane

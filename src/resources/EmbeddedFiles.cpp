@@ -1,6 +1,5 @@
 #include "resources/EmbeddedFiles.h"
 
-#include <cstdio>
 #include <filesystem>
 
 #include "resources/ReadWholeFile.h"
@@ -34,7 +33,7 @@ std::optional<std::vector<std::uint8_t>> ReadDataFile(std::string_view path,
   if (const auto text = FindEmbeddedFile(builtIn, path)) {
     return std::vector<std::uint8_t>(text->begin(), text->end());
   }
-  std::printf("Failed to open %s\n", std::string(path).c_str());
+  PrintFailedToOpen(path);
   return std::nullopt;
 }
 

@@ -31,7 +31,7 @@ std::optional<std::string_view> FindEmbeddedFile(std::span<const EmbeddedFile> f
 
 // Reads a data file: the file of that path in the demo's folder (the working directory) when
 // it exists, else the built-in file of the same path. When there is neither, prints "Failed to
-// open %s\n" on the standard output and gives none, as ReadWholeFile does.
+// open %s\n" and gives none, as ReadWholeFile does.
 std::optional<std::vector<std::uint8_t>> ReadDataFile(std::string_view path,
                                                       std::span<const EmbeddedFile> builtIn);
 

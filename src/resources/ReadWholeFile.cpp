@@ -8,6 +8,9 @@
 #include "resources/FilePath.h"
 
 namespace orvane {
+namespace {
+bool fileMessagesToStandardError = false;
+}  // namespace
 
 std::optional<std::vector<std::uint8_t>> ReadWholeFileQuietly(std::string_view path) {
   const std::string native = ToNativePath(path);
@@ -30,8 +33,14 @@ std::optional<std::vector<std::uint8_t>> ReadWholeFileQuietly(std::string_view p
 
 std::optional<std::vector<std::uint8_t>> ReadWholeFile(std::string_view path) {
   auto bytes = ReadWholeFileQuietly(path);
-  if (!bytes) std::printf("Failed to open %s\n", std::string(path).c_str());
+  if (!bytes) PrintFailedToOpen(path);
   return bytes;
 }
+
+void PrintFailedToOpen(std::string_view path) {
+  std::fprintf(fileMessagesToStandardError ? stderr : stdout, "Failed to open %s\n", std::string(path).c_str());
+}
+
+void SendFileMessagesToStandardError(bool toStandardError) { fileMessagesToStandardError = toStandardError; }
 
 }  // namespace orvane

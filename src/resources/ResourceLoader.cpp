@@ -8,12 +8,15 @@
 #include <string>
 
 #include "render/Adapter.h"
+#include "render/CompileError.h"
 #include "render/GpuResource.h"
 #include "render/NameHash.h"
 #include "render/ShaderPass.h"
 #include "resources/DdsReader.h"
 #include "resources/EmbeddedFiles.h"
+#include "resources/FilePath.h"
 #include "resources/ImageDecoder.h"
+#include "resources/LoadFailures.h"
 #include "scene/lwobject/LwReader.h"
 
 namespace orvane {
@@ -90,15 +93,48 @@ std::optional<std::pair<ImageResult, FormatCode>> ReadTextureFile(std::string_vi
   return std::nullopt;
 }
 
+// The file of a stage: [shader directory] + key + the stage's extension.
+std::string StagePath(std::int32_t stage, std::string_view key, bool noDirectory) {
+  std::string path = noDirectory ? std::string() : std::string(kShaderDirectory);
+  path += key;
+  path += kStageExtensions[static_cast<std::size_t>(stage)];
+  return path;
+}
+
+// Loads one stage and adds it to the pass. A stage that cannot be read or does not build is kept
+// as a load failure under the name of its file.
+bool AddStage(ShaderPass* pass, std::int32_t stage, const std::string& key, bool noDirectory) {
+  const ShaderBlob* blob = LoadShaderStage(stage, key, noDirectory);
+  if (!blob) {
+    RecordLoadFailure({NormalizeDataPath(StagePath(stage, key, noDirectory)), 0, "cannot be read"});
+    return false;
+  }
+  if (AddShader(pass, *blob)) return true;
+  const CompileError error = ParseCompileError(LastCompilerMessage());
+  RecordLoadFailure({blob->file, error.line, error.message});
+  return false;
+}
+
+bool FileExists(std::string_view name) {
+  std::error_code ignored;
+  return std::filesystem::exists(ToNativePath(name), ignored);
+}
+
+// Why a texture file gave no texture, for the load failures.
+std::string TextureFailure(std::string_view name, const std::optional<std::pair<ImageResult, FormatCode>>& read) {
+  if (!read) return "not a .png, .jpg or .dds file";
+  if (!read->first.Ok()) return FileExists(name) ? ImageErrorName(read->first.error) : "missing file";
+  if (read->second == kFormatNone) return "pixel format without a texture format";
+  return "a volume texture, not a 2D one";
+}
+
 }  // namespace
 
 const ShaderBlob* LoadShaderStage(std::int32_t stage, std::string_view key, bool noDirectory) {
   LoaderCaches& caches = Caches();
   if (const auto hit = caches.blobs.find(key); hit != caches.blobs.end()) return &hit->second;
   if (stage < 0 || stage > kStagePixel) return nullptr;
-  std::string path = noDirectory ? std::string() : std::string(kShaderDirectory);
-  path += key;
-  path += kStageExtensions[static_cast<std::size_t>(stage)];
+  const std::string path = StagePath(stage, key, noDirectory);
   ++caches.fileReads;
   const auto bytes = ReadDataFile(path, EmbeddedShaderFiles());
   if (!bytes || bytes->empty()) return nullptr;
@@ -109,36 +145,22 @@ const ShaderBlob* LoadShaderStage(std::int32_t stage, std::string_view key, bool
   blob.size = bytes->size();
   blob.code.assign(bytes->begin(), bytes->end());
   blob.stage = stage;
-  blob.path = file;
+  blob.file = file;
   return &caches.blobs.emplace(std::string(key), std::move(blob)).first->second;
 }
 
 bool LoadShaderPass(std::string_view name, const ShaderEntries& entries, ShaderPass* pass,
                     bool noDirectory) {
   pass->name = std::string(name.substr(name.find_last_of("/\\") + 1)) + ":" + (entries.pixel ? entries.pixel : "");
-  const auto load = [&](std::int32_t stage, const char* entry) {
-    return LoadShaderStage(stage, std::string(name) + entry, noDirectory);
+  const auto add = [&](std::int32_t stage, const char* entry) {
+    return AddStage(pass, stage, std::string(name) + entry, noDirectory);
   };
-  if (entries.vertex) {
-    const ShaderBlob* vertex = load(kStageVertex, entries.vertex);
-    if (!vertex || !AddShader(pass, *vertex)) return false;
+  if (entries.vertex && !add(kStageVertex, entries.vertex)) return false;
+  if (entries.hull && entries.domain && (!add(kStageHull, entries.hull) || !add(kStageDomain, entries.domain))) {
+    return false;
   }
-  if (entries.hull && entries.domain) {
-    const ShaderBlob* hull = load(kStageHull, entries.hull);
-    if (!hull) return false;
-    const ShaderBlob* domain = load(kStageDomain, entries.domain);
-    if (!domain) return false;
-    if (!AddShader(pass, *hull) || !AddShader(pass, *domain)) return false;
-  }
-  if (entries.geometry) {
-    const ShaderBlob* geometry = load(kStageGeometry, entries.geometry);
-    if (!geometry || !AddShader(pass, *geometry)) return false;
-  }
-  if (entries.pixel) {
-    const ShaderBlob* pixel = load(kStagePixel, entries.pixel);
-    if (!pixel || !AddShader(pass, *pixel)) return false;
-  }
-  return true;
+  if (entries.geometry && !add(kStageGeometry, entries.geometry)) return false;
+  return !entries.pixel || add(kStagePixel, entries.pixel);
 }
 
 bool LoadShaderPassFromFile(Adapter* adapter, std::string_view fileName,
@@ -163,10 +185,13 @@ GpuResource* LoadTexture(std::string_view name) {
   const std::uint32_t key = NameHash(name);
   if (const auto hit = caches.textures.find(key); hit != caches.textures.end()) return hit->second;
   auto read = ReadTextureFile(name);
-  if (!read || !read->first.Ok() || read->second == kFormatNone) return nullptr;
-  const DecodedImage& image = read->first.image;
+  const bool volume = read && read->first.image.dimension == ImageDimension::Texture3D && read->first.image.depth > 1;
   // The texture is two-dimensional: a volume's levels would not line up with its data.
-  if (image.dimension == ImageDimension::Texture3D && image.depth > 1) return nullptr;
+  if (!read || !read->first.Ok() || read->second == kFormatNone || volume) {
+    RecordLoadFailure({std::string(name), std::nullopt, TextureFailure(name, read)});
+    return nullptr;
+  }
+  const DecodedImage& image = read->first.image;
   ResourceDesc desc;
   desc.flags = kResourceTexture | kUsageImmutable | kResourceShaderView;
   desc.format = read->second;
@@ -175,7 +200,10 @@ GpuResource* LoadTexture(std::string_view name) {
   desc.arraySize = static_cast<std::uint32_t>(image.arraySize);
   desc.mipLevels = static_cast<std::uint32_t>(image.mipLevels);
   GpuResource* texture = CreateResource(currentAdapter, desc, image.pixels.data());
-  if (!texture) return nullptr;
+  if (!texture) {
+    RecordLoadFailure({std::string(name), std::nullopt, "the texture could not be made"});
+    return nullptr;
+  }
   caches.textures.emplace(key, texture);
   return texture;
 }
@@ -185,7 +213,12 @@ const LwObject* LoadMesh(std::string_view name) {
   const std::uint32_t key = NameHash(name);
   if (const auto hit = caches.meshes.find(key); hit != caches.meshes.end()) return hit->second.get();
   ++caches.fileReads;
-  return caches.meshes.emplace(key, LoadLwObjectFile(name)).first->second.get();
+  const LwObject* mesh = caches.meshes.emplace(key, LoadLwObjectFile(name)).first->second.get();
+  if (!mesh) {
+    RecordLoadFailure({std::string(name), std::nullopt,
+                       FileExists(name) ? "not a LightWave object the reader can use" : "missing file"});
+  }
+  return mesh;
 }
 
 void ReleaseLoaderCaches() {
@@ -195,6 +228,7 @@ void ReleaseLoaderCaches() {
   for (auto& [key, texture] : caches.textures) DestroyResource(texture);
   caches.textures.clear();
   caches.meshes.clear();
+  ClearLoadFailures();
 }
 
 std::vector<std::string> ShaderFilesFromFolder() {

@@ -2,6 +2,8 @@
 // The resource loader: names in, GPU objects and meshes out, each read once and kept for the
 // rest of the run. Three caches: shader stage files (by name + entry), textures and meshes (by
 // NameHash of the name). Objects handed out belong to the caches; callers never destroy them.
+// What fails to load (a stage file that is missing or does not build, a texture, a mesh) is kept
+// in the load failures (resources/LoadFailures.h) until the caches are released.
 
 #include <cstddef>
 #include <cstdint>

@@ -159,5 +159,19 @@ TEST(CommandLine, ErrorsNameTheOffendingArgument) {
   for (const auto& [arguments, error] : cases) EXPECT_EQ(Parse(arguments).error, error);
 }
 
+// A name that looks like another video or image file would silently become a folder of frames.
+TEST(CommandLine, RenderOutputsThatAreNeitherVideoNorFolder) {
+  for (const std::string_view out : {"x.avi", "x.mov", "clip.gif", "frame.png", "dir/x.AVI", "x.MP4", "x.jpeg"}) {
+    EXPECT_EQ(Parse({"--render", out}).error,
+              "cannot render to '" + std::string(out) +
+                  "': OUT is a video ending in .mp4, .mkv or .webm, or a folder for PNG frames");
+  }
+  for (const std::string_view out : {"x.mp4", "x.mkv", "x.webm", "frames", "frames.d", "out.2024", "a.b/frames"}) {
+    const CommandLineResult result = Parse({"--render", out});
+    EXPECT_EQ(result.error, "") << out;
+    EXPECT_EQ(result.commandLine.renderOut, out);
+  }
+}
+
 }  // namespace
 }  // namespace orvane

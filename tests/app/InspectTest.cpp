@@ -133,6 +133,69 @@ TEST_F(InspectTest, CheckReportsWhatThePlayerWouldSkip) {
             "MusicPath is empty: the demo ends on its first frame\n");
 }
 
+// Entries an author mistyped and values that change nothing: one line each, naming the operator
+// and the port.
+TEST_F(InspectTest, CheckReportsMistypedInputEntriesAndValuesWithoutEffect) {
+  struct Case {
+    std::string_view operatorEntry;
+    std::string_view report;
+  };
+  const Case cases[] = {
+      {"type: Bloom; input[3] { \"Saturaton\": 3; }",
+       "#1 Bloom input[3]: entry \"Saturaton\" does not name the input at that index, Saturation, which reads 0 "
+       "instead\n"},
+      {"type: Bloom; input[7] { \"Radius\": 4; }",
+       "#1 Bloom input[7]: entry \"Radius\" is beyond the operator's 7 inputs and is ignored\n"},
+      {"type: Texture; input[0] { \"Path\": \"a.png\"; }",
+       "#1 Texture input[0]: entry \"Path\" does not name the input at that index, Filepath, which reads \"\" "
+       "instead\n"},
+      {"type: Cube; input[1] { \"Size.Y\": 0.5; }",
+       "#1 Cube.Size.Y = 0.5 has no effect: a Cube is always the unit box; size it with a Transform above it\n"},
+      {"type: Cube; input[2] { \"Size.Z\": 1; track { key { time: 0; } } }",
+       "#1 Cube.Size.Z (animated) has no effect: a Cube is always the unit box; size it with a Transform above it\n"},
+      // Names match without regard to case; an entry with only a curve names nothing; a Cube of size 1.
+      {"type: Bloom; input[3] { \"saturation\": 3; } input[1] { track { key { time: 0; } } }", ""},
+      {"type: Cube; input[0] { \"Size.X\": 1; }", ""},
+  };
+  Write("music.wav", "RIFF");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.operatorEntry);
+    Write("demo.opr", "MusicPath: music.wav;\noperator { type: FinalOutput; }\noperator[] { " +
+                          std::string(c.operatorEntry) + " }\n");
+    out.str("");
+    EXPECT_EQ(RunCheck(out), c.report.empty() ? 0 : 1);
+    EXPECT_EQ(out.str(), c.report);
+  }
+}
+
+// Shader files are compiled as the player would compile them: the first error names the file and
+// its line, once for each operator that names the file.
+TEST_F(InspectTest, CheckCompilesTheShadersTheDocumentNames) {
+  Write("music.wav", "RIFF");
+  Write("demo.opr",
+        "MusicPath: music.wav;\n"
+        "operator { type: FinalOutput; }\n"
+        "operator[] { type: ImageShader; input[1] { Filepath: \"fx/glow.glsl\"; } }\n"
+        "operator[] { type: RayMarching; input[0] { Filepath: \"fx/glow.glsl\"; } }\n");
+  Write("fx/glowVS.vs", "#version 450 core\nvoid main() { gl_Position = vec4(0.0); }\n");
+  Write("fx/glowPS.ps", "#version 450 core\nlayout(location = 0) out vec4 color;\nvoid main() { color = nothing; }\n");
+  EXPECT_EQ(RunCheck(out), 1);
+  const std::string report = out.str();
+  const size_t firstEnd = report.find('\n');
+  ASSERT_NE(firstEnd, std::string::npos) << report;
+  const std::string first = report.substr(0, firstEnd);
+  const std::string second = report.substr(firstEnd + 1);
+  EXPECT_TRUE(first.starts_with("fx/glowPS.ps:3: ")) << report;
+  EXPECT_NE(first.find("nothing"), std::string::npos) << report;
+  EXPECT_TRUE(first.ends_with(" (#1 ImageShader.Filepath)")) << report;
+  EXPECT_EQ(second, first.substr(0, first.find(" (#")) + " (#2 RayMarching.Filepath)\n");
+
+  Write("fx/glowPS.ps", "#version 450 core\nlayout(location = 0) out vec4 color;\nvoid main() { color = vec4(1.0); }\n");
+  out.str("");
+  EXPECT_EQ(RunCheck(out), 0);
+  EXPECT_EQ(out.str(), "");
+}
+
 TEST_F(InspectTest, CheckReportsMissingFiles) {
   Write("demo.opr", "MusicPath: \"sound\\\\track.ogg\";");
   EXPECT_EQ(RunCheck(out), 1);
@@ -203,11 +266,11 @@ TEST_F(InspectTest, CheckReportsMissingImageShaderFiles) {
         "operator[] { type: ImageShader; input[1] { Filepath: \"data/shaders/copy.hlsl\"; } }\n"
         "operator[] { type: ImageShader; }\n");
   EXPECT_EQ(RunCheck(out), 1);
-  EXPECT_EQ(out.str(), "missing file: \"fx\\\\glowVS.vs\" (#1.Filepath)\nmissing file: \"fx\\\\glowPS.ps\" (#1.Filepath)\n");
-  Write("fx/glowVS.vs", "#version 450 core\n");
+  EXPECT_EQ(out.str(), "missing file: \"fx\\\\glowVS.vs\" (#1 ImageShader.Filepath)\nmissing file: \"fx\\\\glowPS.ps\" (#1 ImageShader.Filepath)\n");
+  Write("fx/glowVS.vs", "#version 450 core\nvoid main() {}\n");
   out.str("");
   EXPECT_EQ(RunCheck(out), 1);  // the pixel stage is still missing
-  Write("fx/glowPS.ps", "#version 450 core\n");
+  Write("fx/glowPS.ps", "#version 450 core\nvoid main() {}\n");
   out.str("");
   EXPECT_EQ(RunCheck(out), 0);
   EXPECT_EQ(out.str(), "");
@@ -231,12 +294,12 @@ TEST_F(InspectTest, CheckNamesTheOperatorOfEachMissingOrUnreadableFile) {
   Write("shaders/wholePS.ps", "#version 450 core\nvoid main() {}\n");
   EXPECT_EQ(RunCheck(out), 1);
   const std::string report = out.str();
-  EXPECT_NE(report.find("unreadable file: \"tex/broken.png\" (#1.Filepath): "), std::string::npos) << report;
-  EXPECT_NE(report.find("missing file: \"tex/absent.jpg\" (#2.Filepath)\n"), std::string::npos) << report;
-  EXPECT_NE(report.find("unreadable file: \"mesh.lwo\" (#3.Filepath): "), std::string::npos) << report;
-  EXPECT_NE(report.find("missing file: \"shaders/blobVS.vs\" (#4.Filepath)\n"), std::string::npos) << report;
-  EXPECT_EQ(report.find("#5."), std::string::npos) << "both stages there";
-  EXPECT_EQ(report.find("#6."), std::string::npos) << "the light shaders are built in";
+  EXPECT_NE(report.find("unreadable file: \"tex/broken.png\" (#1 Texture.Filepath): "), std::string::npos) << report;
+  EXPECT_NE(report.find("missing file: \"tex/absent.jpg\" (#2 Texture.Filepath)\n"), std::string::npos) << report;
+  EXPECT_NE(report.find("unreadable file: \"mesh.lwo\" (#3 LWO.Filepath): "), std::string::npos) << report;
+  EXPECT_NE(report.find("missing file: \"shaders/blobVS.vs\" (#4 RayMarching.Filepath)\n"), std::string::npos) << report;
+  EXPECT_EQ(report.find("#5 "), std::string::npos) << "both stages there";
+  EXPECT_EQ(report.find("#6 "), std::string::npos) << "the light shaders are built in";
 }
 
 }  // namespace

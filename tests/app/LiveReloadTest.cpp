@@ -119,6 +119,7 @@ TEST(ParseCompileError, LineAndMessageOfTheLog) {
   const Case cases[] = {
       {"0:5(1): error: syntax error, unexpected NEW_IDENTIFIER\n", 5, "syntax error, unexpected NEW_IDENTIFIER"},
       {"ERROR: 0:12: 'x' : undeclared identifier\nERROR: 1 compilation errors.", 12, "'x' : undeclared identifier"},
+      {"0:3(7): warning: `unused' declared but not used\n0:9(2): error: `x' undeclared\n", 9, "`x' undeclared"},
       {"link failed", 0, "link failed"},
       {"", 0, "does not compile"},
   };

@@ -61,5 +61,18 @@ TEST_F(ReadWholeFileTest, MissingFilesAndFoldersPrintOnStandardOutput) {
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
 
+// When the standard output carries data, the message must not end up among it.
+TEST_F(ReadWholeFileTest, MissingFilesPrintOnStandardErrorWhenTheOutputIsData) {
+  const std::string path = (folder_ / "missing.bin").string();
+  SendFileMessagesToStandardError(true);
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(ReadWholeFile(path).has_value());
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(err, "Failed to open " + path + "\n");
+  SendFileMessagesToStandardError(false);
+}
+
 }  // namespace
 }  // namespace orvane

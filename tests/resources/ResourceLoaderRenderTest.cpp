@@ -8,6 +8,7 @@
 
 #include "render/RenderFixture.h"
 #include "resources/DdsBuilder.h"
+#include "resources/LoadFailures.h"
 #include "resources/ResourceLoader.h"
 #include "support/TempFolder.h"
 
@@ -189,6 +190,46 @@ TEST_F(ResourceLoaderRenderTest, AStageThatDeclaresASharedBlockDifferentlyIsWarn
     }
     DestroyShaderPass(slot);
   }
+// What fails to load is kept, once, under the name of its file, for a render to list at its end;
+// a shader's first error is printed with its file and line as it happens.
+TEST_F(ResourceLoaderRenderTest, WhatFailsToLoadIsKeptUnderItsFileName) {
+  const auto folder = std::filesystem::temp_directory_path() /
+                      ("orvane-load-failures-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  std::filesystem::create_directories(folder / "shaders");
+  const auto previous = std::filesystem::current_path();
+  std::filesystem::current_path(folder);
+  std::ofstream("shaders/badVS.vs") << "#version 450 core\nvoid main() { gl_Position = vec4(0.0); }\n";
+  std::ofstream("shaders/badPS.ps") << "#version 450 core\nlayout(location = 0) out vec4 color;\n"
+                                       "void main() { color = nothing; }\n";
+  ShaderEntries entries;
+  entries.vertex = "VS";
+  entries.pixel = "PS";
+  ShaderPass* slot = nullptr;
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(LoadShaderPassFromFile(adapter(), "shaders/bad.glsl", entries, slot));
+  EXPECT_FALSE(LoadShaderPassFromFile(adapter(), "shaders\\bad.glsl", entries, slot));
+  const std::string printed = testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(printed.starts_with("orvane: shaders/badPS.ps:3: ")) << printed;
+  EXPECT_EQ(printed.find("stage"), std::string::npos) << printed;
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(LoadShaderPassFromFile(adapter(), "shaders/none.glsl", entries, slot));
+  EXPECT_EQ(LoadTexture("absent.png"), nullptr);
+  EXPECT_EQ(LoadTexture("notes.txt"), nullptr);
+  EXPECT_EQ(LoadMesh("absent.lwo"), nullptr);
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(slot, nullptr);
+
+  std::vector<std::string> listed;
+  for (const LoadFailure& failure : LoadFailures()) listed.push_back(failure.Text());
+  ASSERT_EQ(listed.size(), 5u);
+  EXPECT_EQ(listed[0], printed.substr(8, printed.find('\n') - 8)) << "the same failure, kept once";
+  EXPECT_EQ(listed[1], "shaders/noneVS.vs:0: cannot be read");
+  EXPECT_EQ(listed[2], "absent.png: missing file");
+  EXPECT_EQ(listed[3], "notes.txt: not a .png, .jpg or .dds file");
+  EXPECT_EQ(listed[4], "absent.lwo: missing file");
+  ReleaseLoaderCaches();
+  EXPECT_TRUE(LoadFailures().empty());
+
   std::filesystem::current_path(previous);
   std::filesystem::remove_all(folder);
 }
