@@ -190,6 +190,10 @@ TEST_F(ResourceLoaderRenderTest, AStageThatDeclaresASharedBlockDifferentlyIsWarn
     }
     DestroyShaderPass(slot);
   }
+  std::filesystem::current_path(previous);
+  std::filesystem::remove_all(folder);
+}
+
 // What fails to load is kept, once, under the name of its file, for a render to list at its end;
 // a shader's first error is printed with its file and line as it happens.
 TEST_F(ResourceLoaderRenderTest, WhatFailsToLoadIsKeptUnderItsFileName) {
@@ -205,18 +209,18 @@ TEST_F(ResourceLoaderRenderTest, WhatFailsToLoadIsKeptUnderItsFileName) {
   entries.vertex = "VS";
   entries.pixel = "PS";
   ShaderPass* slot = nullptr;
-  testing::internal::CaptureStderr();
+  ::testing::internal::CaptureStderr();
   EXPECT_FALSE(LoadShaderPassFromFile(adapter(), "shaders/bad.glsl", entries, slot));
   EXPECT_FALSE(LoadShaderPassFromFile(adapter(), "shaders\\bad.glsl", entries, slot));
-  const std::string printed = testing::internal::GetCapturedStderr();
+  const std::string printed = ::testing::internal::GetCapturedStderr();
   EXPECT_TRUE(printed.starts_with("orvane: shaders/badPS.ps:3: ")) << printed;
   EXPECT_EQ(printed.find("stage"), std::string::npos) << printed;
-  testing::internal::CaptureStdout();
+  ::testing::internal::CaptureStdout();
   EXPECT_FALSE(LoadShaderPassFromFile(adapter(), "shaders/none.glsl", entries, slot));
   EXPECT_EQ(LoadTexture("absent.png"), nullptr);
   EXPECT_EQ(LoadTexture("notes.txt"), nullptr);
   EXPECT_EQ(LoadMesh("absent.lwo"), nullptr);
-  testing::internal::GetCapturedStdout();
+  ::testing::internal::GetCapturedStdout();
   EXPECT_EQ(slot, nullptr);
 
   std::vector<std::string> listed;
