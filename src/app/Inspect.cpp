@@ -165,9 +165,10 @@ std::vector<std::string> MissingShaderStages(const std::string& path) {
 }
 
 // Files named by the document: the music and every input that holds a texture, mesh or shader
-// path. Textures are decoded, meshes read and shaders compiled, so that files the player would
+// path. Textures are decoded, meshes read and shaders compiled (on `playing`'s context when
+// given), so that files the player would
 // refuse are named too.
-int ReportMissingFiles(const DataNode& root, const OperatorList& operators, std::ostream& out) {
+int ReportMissingFiles(const DataNode& root, const OperatorList& operators, Adapter* playing, std::ostream& out) {
   int reported = 0;
   std::optional<ShaderCheck> shaders;
   std::string music;
@@ -194,7 +195,11 @@ int ReportMissingFiles(const DataNode& root, const OperatorList& operators, std:
         }
         if (!missing.empty()) continue;
         if (!shaders) {
-          shaders.emplace();
+          if (playing) {
+            shaders.emplace(playing);
+          } else {
+            shaders.emplace();
+          }
           if (!shaders->available()) std::fprintf(stderr, "orvane: no OpenGL context; shaders are not compiled\n");
         }
         for (const std::string& stage : ShaderStageFiles(path->value)) {
@@ -344,7 +349,7 @@ int RunEval(int operatorIndex, const std::string& port, float time, std::ostream
   return 0;
 }
 
-int RunCheck(std::ostream& out) {
+int RunCheck(std::ostream& out, Adapter* playing) {
   std::unique_ptr<DataNode> root;
   if (!LoadDocument(root, kDocumentFile)) {
     std::error_code error;
@@ -358,7 +363,7 @@ int RunCheck(std::ostream& out) {
   LoadGraph(player.operators, DataAccessor(root.get()), &report);
   ReportLoad(player.operators, report, out);
   const int ineffective = ReportIneffectiveInputs(player.operators, out);
-  const int missing = ReportMissingFiles(*root, player.operators, out);
+  const int missing = ReportMissingFiles(*root, player.operators, playing, out);
   const bool clean = report.unknownTypes.empty() && report.unlinkedConnections.empty() &&
                      report.ignoredCurves.empty() && report.cutCycles.empty() &&
                      report.strayInputEntries.empty() && ineffective == 0 && missing == 0;

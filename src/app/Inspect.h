@@ -8,6 +8,8 @@
 
 namespace orvane {
 
+class Adapter;
+
 // Prints the tree of a document file. 0, or 1 when the file cannot be read.
 int RunDumpDocument(const std::string& file, std::ostream& out, std::ostream& err);
 
@@ -20,8 +22,10 @@ int RunDumpGraph(std::ostream& out, std::ostream& err);
 int RunEval(int operatorIndex, const std::string& port, float time, std::ostream& out, std::ostream& err);
 
 // Reports, one line each, what the player would silently skip, and shader files that do not
-// compile. 0 when clean, 1 otherwise.
-int RunCheck(std::ostream& out);
+// compile. 0 when clean, 1 otherwise. Shaders compile on `playing`'s context when given (a
+// check while the demo plays must leave the player's window and context alone), else on an
+// offscreen context of the check's own.
+int RunCheck(std::ostream& out, Adapter* playing = nullptr);
 
 // Prints every registered operator type with its description and ports, in registry name order,
 // as text or as JSON. Needs no document. 0.

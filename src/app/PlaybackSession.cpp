@@ -40,7 +40,7 @@ void PlaybackSession::RunCheck() {
   std::ostringstream findings;
   {
     const QuietDebugPrint quiet;
-    orvane::RunCheck(findings);
+    orvane::RunCheck(findings, screen_.adapter);
   }
   checkFindings_.clear();
   std::istringstream lines(findings.str());

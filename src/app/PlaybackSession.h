@@ -38,6 +38,8 @@ public:
   void AfterFrame() override;
 
   Overlay* overlay() { return overlay_.get(); }
+  // What the last check of the demo found, a line each (development mode).
+  const std::vector<std::string>& checkFindings() const { return checkFindings_; }
   LiveReload* reload() { return reload_.get(); }
 
 private:

@@ -55,7 +55,10 @@ ShaderCheck::ShaderCheck() {
   if (window_ != nullptr) adapter_ = CreateAdapter(window_);
 }
 
+ShaderCheck::ShaderCheck(Adapter* shared) : adapter_(shared) {}
+
 ShaderCheck::~ShaderCheck() {
+  if (window_ == nullptr) return;  // a player's context, not ours to end
   DestroyAdapter(adapter_);
   CloseWindow(window_);
   SDL_Quit();

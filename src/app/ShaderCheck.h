@@ -25,7 +25,10 @@ std::optional<CompileError> TrialCompile(Adapter* adapter, const std::string& te
 
 class ShaderCheck {
 public:
+  // Makes an offscreen context of its own and ends SDL with it: for the inspection commands.
   ShaderCheck();
+  // Compiles on a running player's context, which stays as it is: for checks while playing.
+  explicit ShaderCheck(Adapter* shared);
   ~ShaderCheck();
   ShaderCheck(const ShaderCheck&) = delete;
   ShaderCheck& operator=(const ShaderCheck&) = delete;
@@ -41,7 +44,7 @@ public:
 private:
   std::optional<std::string> Compile(const std::string& file);
 
-  SDL_Window* window_ = nullptr;
+  SDL_Window* window_ = nullptr;  // owned, with adapter_, only when the context is our own
   Adapter* adapter_ = nullptr;
   std::map<std::string, std::optional<std::string>> results_;
 };

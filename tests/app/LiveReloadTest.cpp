@@ -130,6 +130,26 @@ TEST(ParseCompileError, LineAndMessageOfTheLog) {
   }
 }
 
+// Development mode checks the demo while it plays, shaders compiled included: on the player's
+// own context, which must still draw afterwards.
+TEST_F(LiveReloadTest, TheCheckWhilePlayingCompilesOnThePlayersContext) {
+  folder_.Write("shaders/brokenVS.vs", "#version 450 core\nvoid main() { gl_Position = vec4(0.0); }\n");
+  folder_.Write("shaders/brokenPS.ps", "#version 450 core\nlayout(location = 0) out vec4 color;\n"
+                                       "void main() { color = nothing; }\n");
+  folder_.Write("demo.opr", "operator { type: FinalOutput; connection { source: 1; sourceProp: ImageOut; target: 0; "
+                            "targetProp: In; } }\n"
+                            "operator[] { type: ImageShader; input[1] { \"Filepath\": \"shaders/broken.glsl\"; } }\n");
+  CommandLine line;
+  line.dev = true;
+  PlaybackSession session(line, player_, *currentScreen);
+  const std::vector<std::string>& findings = session.checkFindings();
+  EXPECT_TRUE(std::any_of(findings.begin(), findings.end(),
+                          [](const std::string& finding) { return finding.starts_with("shaders/brokenPS.ps:3: "); }))
+      << ::testing::PrintToString(findings);
+  EXPECT_EQ(FrameColor(), (std::array<int, 3>{255, 0, 0}));
+  EXPECT_EQ(adapter()->TakeGlError(), 0u);
+}
+
 // The overlay draws into the window between the blit and the swap: the back buffer (what
 // --render writes and screenshots take) never holds it.
 TEST_F(LiveReloadTest, TheOverlayNeverReachesTheCapturedFrame) {
