@@ -8,6 +8,13 @@
 namespace orvane {
 namespace {
 int quietScopes = 0;
+
+[[gnu::format(printf, 1, 0)]] void PrintToStderr(const char* format, va_list args) {
+  char text[4096];
+  std::vsnprintf(text, sizeof text, format, args);
+  std::fputs(text, stderr);
+  std::fflush(stderr);
+}
 }  // namespace
 
 QuietDebugPrint::QuietDebugPrint() { ++quietScopes; }
@@ -15,25 +22,19 @@ QuietDebugPrint::~QuietDebugPrint() { --quietScopes; }
 
 void DebugPrint(const char* format, ...) {
   if (quietScopes > 0) return;
-  char text[4096];
   va_list args;
   va_start(args, format);
-  std::vsnprintf(text, sizeof text, format, args);
+  PrintToStderr(format, args);
   va_end(args);
-  std::fputs(text, stderr);
-  std::fflush(stderr);
 }
 
 void WarnOnce(const std::string& key, const char* format, ...) {
   static std::set<std::string> given;
   if (!given.insert(key).second) return;
-  char text[4096];
   va_list args;
   va_start(args, format);
-  std::vsnprintf(text, sizeof text, format, args);
+  PrintToStderr(format, args);
   va_end(args);
-  std::fputs(text, stderr);
-  std::fflush(stderr);
 }
 
 void FatalError(const char* format, ...) {

@@ -1,5 +1,6 @@
 #include "resources/ImageDecoder.h"
 
+#include <array>
 #include <climits>
 #include <cstring>
 #include <memory>
@@ -40,15 +41,42 @@ bool PngDeclaresSrgb(std::span<const std::uint8_t> file) {
   return false;
 }
 
-// Huffman tables (DHT segments) must not list more than 256 codes: the stb_image decoder of
-// this platform writes past its code-size table when they do. Segments are walked from marker
-// to marker; entropy-coded data after SOS is skipped up to the next marker that is not a byte
-// stuffing or restart marker, since progressive files define tables between scans.
-bool JpegHuffmanTablesFit(std::span<const std::uint8_t> file) {
+// Whether the scan starting at `segment` (its SOS marker) decodes only with Huffman tables that
+// were defined before it. A scan from the first coefficient on (baseline, or a progressive DC
+// scan) reads each component's DC table; one that starts later (a progressive AC scan) its AC
+// table; a baseline scan reads both.
+bool ScanTablesDefined(std::span<const std::uint8_t> file, std::size_t segment, bool progressive,
+                       const std::array<std::array<bool, 4>, 2>& defined) {
+  const auto byteAt = [&](std::size_t i) -> std::size_t { return i < file.size() ? file[i] : 0; };
+  const std::size_t components = byteAt(segment + 4);
+  const std::size_t selectors = segment + 5;
+  const std::size_t spectralStart = byteAt(selectors + 2 * components);
+  const bool readsDc = !progressive || spectralStart == 0;
+  const bool readsAc = !progressive || spectralStart > 0;
+  for (std::size_t c = 0; c < components; ++c) {
+    const std::size_t tables = byteAt(selectors + 2 * c + 1);
+    const std::size_t dc = tables >> 4;
+    const std::size_t ac = tables & 15;
+    if (readsDc && (dc > 3 || !defined[0][dc])) return false;
+    if (readsAc && (ac > 3 || !defined[1][ac])) return false;
+  }
+  return true;
+}
+
+// Huffman tables (DHT segments) must not list more than 256 codes, and every scan must use
+// tables defined before it: the stb_image decoder of this platform writes past its code-size
+// table in the first case and decodes with uninitialised tables in the second. Segments are
+// walked from marker to marker; entropy-coded data after SOS is skipped up to the next marker
+// that is not a byte stuffing or restart marker, since progressive files define tables between
+// scans.
+bool JpegHuffmanTablesUsable(std::span<const std::uint8_t> file) {
   constexpr std::uint8_t kDht = 0xC4;
   constexpr std::uint8_t kSos = 0xDA;
   constexpr std::uint8_t kEoi = 0xD9;
   constexpr std::uint8_t kSoi = 0xD8;
+  constexpr std::uint8_t kProgressiveFrame = 0xC2;
+  std::array<std::array<bool, 4>, 2> defined{};  // [class: DC, AC][table id]
+  bool progressive = false;
   std::size_t at = 0;
   while (at + 4 <= file.size()) {
     if (file[at] != 0xFF) {  // entropy-coded data
@@ -68,6 +96,9 @@ bool JpegHuffmanTablesFit(std::span<const std::uint8_t> file) {
       const auto byteAt = [&](std::size_t i) -> std::size_t { return i < file.size() ? file[i] : 0; };
       std::size_t table = at + 4;
       for (std::ptrdiff_t left = static_cast<std::ptrdiff_t>(length) - 2; left > 0;) {
+        const std::size_t tableClass = byteAt(table) >> 4;
+        const std::size_t tableId = byteAt(table) & 15;
+        if (tableClass < 2 && tableId < 4) defined[tableClass][tableId] = true;
         std::size_t codes = 0;
         for (std::size_t i = 1; i <= 16; ++i) codes += byteAt(table + i);
         if (codes > 256) return false;
@@ -75,6 +106,8 @@ bool JpegHuffmanTablesFit(std::span<const std::uint8_t> file) {
         left -= static_cast<std::ptrdiff_t>(17 + codes);
       }
     }
+    if (marker == kProgressiveFrame) progressive = true;
+    if (marker == kSos && !ScanTablesDefined(file, at, progressive, defined)) return false;
     if (length < 2 || length > file.size() - at - 2) return true;  // the decoder reports it
     at += 2 + length;
     if (marker == kSos) {
@@ -123,7 +156,7 @@ ImageResult DecodeImageFromMemory(std::span<const std::uint8_t> file) {
     return ImageResult::Failure(ImageError::DecodeFailed);
   }
   // Anything that is not a PNG is decoded as a JPEG (leading fill bytes included).
-  if (!IsPng(file) && !JpegHuffmanTablesFit(file)) {
+  if (!IsPng(file) && !JpegHuffmanTablesUsable(file)) {
     return ImageResult::Failure(ImageError::DecodeFailed);
   }
   const auto* data = file.data();

@@ -139,6 +139,21 @@ TEST(ImageDecoder, BadFilesGiveErrorsAndNoPixels) {
       break;
     }
   }
+  // Scans that decode with a Huffman table no DHT segment defined (the decoder would read its
+  // uninitialised tables): the first AC scan's component names AC table 3, and the first scan
+  // (DC) names DC table 3; the file defines tables 0 and 1 only.
+  const auto undefinedTable = [&jpeg](bool acScan) {
+    auto file = jpeg;
+    for (std::size_t i = 0; i + 8 < file.size(); ++i) {
+      if (file[i] != 0xFF || file[i + 1] != 0xDA) continue;
+      const std::size_t components = file[i + 4];
+      const bool startsLater = file[i + 5 + 2 * components] > 0;
+      if (startsLater != acScan) continue;
+      file[i + 6] = acScan ? ((file[i + 6] & 0xF0) | 0x03) : ((file[i + 6] & 0x0F) | 0x30);
+      break;
+    }
+    return file;
+  };
   const struct {
     const char* name;
     std::vector<std::uint8_t> file;
@@ -153,6 +168,8 @@ TEST(ImageDecoder, BadFilesGiveErrorsAndNoPixels) {
       {"JPEG cut in its header", cut(jpeg, 100), ImageError::DecodeFailed},
       {"JPEG claiming 16000 square", bombJpeg, ImageError::TooLarge},
       {"JPEG Huffman table of 510 codes", overfullTable, ImageError::DecodeFailed},
+      {"JPEG AC scan with an undefined table", undefinedTable(true), ImageError::DecodeFailed},
+      {"JPEG DC scan with an undefined table", undefinedTable(false), ImageError::DecodeFailed},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
