@@ -2,8 +2,6 @@
 
 #include <SDL.h>
 
-#include <array>
-#include <filesystem>
 
 #include "render/Adapter.h"
 #include "render/CompileError.h"
@@ -12,6 +10,7 @@
 #include "render/Window.h"
 #include "resources/EmbeddedFiles.h"
 #include "resources/ReadWholeFile.h"
+#include "resources/ResourceLoader.h"
 
 namespace orvane {
 namespace {
@@ -24,15 +23,6 @@ std::optional<std::string> StageText(const std::string& file) {
 }
 
 }  // namespace
-
-std::optional<int32_t> StageOfFile(const std::string& path) {
-  constexpr std::array<std::string_view, 5> kExtensions = {".vs", ".hs", ".ds", ".gs", ".ps"};
-  const std::string extension = std::filesystem::path(path).extension().string();
-  for (size_t stage = 0; stage < kExtensions.size(); ++stage) {
-    if (extension == kExtensions[stage]) return static_cast<int32_t>(stage);
-  }
-  return std::nullopt;
-}
 
 std::optional<CompileError> TrialCompile(Adapter* adapter, const std::string& text, int32_t stage) {
   ShaderPass* trial = CreateShaderPass(adapter);

@@ -15,10 +15,6 @@ namespace orvane {
 
 class Adapter;
 
-// The stage of a stage file, from its extension (".vs", ".hs", ".ds", ".gs", ".ps"); none for
-// another one.
-std::optional<int32_t> StageOfFile(const std::string& path);
-
 // Compiles the text as that stage on a pass made for the trial and thrown away, printing
 // nothing: where the first error is, or none when it builds.
 std::optional<CompileError> TrialCompile(Adapter* adapter, const std::string& text, int32_t stage);

@@ -130,6 +130,14 @@ std::string TextureFailure(std::string_view name, const std::optional<std::pair<
 
 }  // namespace
 
+std::optional<std::int32_t> StageOfFile(std::string_view path) {
+  const std::string extension = std::filesystem::path(path).extension().string();
+  for (std::size_t stage = 0; stage < kStageExtensions.size(); ++stage) {
+    if (extension == kStageExtensions[stage]) return static_cast<std::int32_t>(stage);
+  }
+  return std::nullopt;
+}
+
 const ShaderBlob* LoadShaderStage(std::int32_t stage, std::string_view key, bool noDirectory) {
   LoaderCaches& caches = Caches();
   if (const auto hit = caches.blobs.find(key); hit != caches.blobs.end()) return &hit->second;

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,10 @@ struct ShaderBlob;
 
 // The shader directory, with its doubled slashes.
 inline constexpr std::string_view kShaderDirectory = "data//shaders//";
+
+// The stage (kStageVertex ... kStagePixel) a stage file holds, from its extension; none for
+// another one.
+std::optional<std::int32_t> StageOfFile(std::string_view path);
 
 // The blob of stage `stage` (kStageVertex ... kStagePixel) stored under `key`; a miss reads
 // [shader directory] + key + the stage's extension (".vs", ".hs", ".ds", ".gs", ".ps"), from
