@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "app/Player.h"
 #include "document/DataAccessor.h"
 #include "document/DocumentParser.h"
 #include "graph/GraphLoader.h"
+#include "player/Player.h"
 
 namespace {
 

@@ -17,8 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "app/Player.h"
 #include "image/PostEffects.h"
+#include "player/GBuffer.h"
+#include "player/Player.h"
 #include "render/Adapter.h"
 #include "render/Camera.h"
 #include "render/DrawContext.h"
@@ -27,12 +28,12 @@
 #include "render/RenderStateDesc.h"
 #include "render/Sampler.h"
 #include "render/SamplerDesc.h"
+#include "render/Screen.h"
 #include "render/ShaderPass.h"
 #include "render/TargetSet.h"
-#include "render/Screen.h"
 #include "render/Window.h"
 #include "resources/ResourceLoader.h"
-#include "scene/GBuffer.h"
+#include "scene/DeferredSceneStage.h"
 #include "scene/LightVolume.h"
 #include "scene/SceneRenderer.h"
 
@@ -95,7 +96,8 @@ public:
     options.output = MusicChannel::Output::Silent;
     options.playMusic = false;
     player_ = std::make_unique<Player>();
-    player_->Setup(screen_->adapter, screen_, screen_->adapter->drawContext.get(), options);
+    player_->Setup(screen_->adapter, screen_, screen_->adapter->drawContext.get(),
+                   std::make_unique<DeferredSceneStage>(screen_->adapter, screen_->adapter->drawContext.get()), options);
     Render(0.0f);
     startup = SecondsSince(start);
   }

@@ -13,21 +13,22 @@
 #include <ctime>
 #include <memory>
 
-#include "app/Player.h"
+#include "document/DataAccessor.h"
+#include "document/DataNode.h"
+#include "document/DocumentParser.h"
 #include "graph/GraphLoader.h"
+#include "player/GBuffer.h"
+#include "player/Player.h"
 #include "render/Adapter.h"
 #include "render/Camera.h"
 #include "render/Screen.h"
 #include "render/ShaderPass.h"
 #include "render/Window.h"
-#include "scene/GBuffer.h"
+#include "scene/DeferredSceneStage.h"
 #include "scene/ParticleRenderer.h"
 #include "scene/ParticleSimulation.h"
 #include "scene/RuntimeRandom.h"
 #include "scene/SceneRenderer.h"
-#include "document/DataAccessor.h"
-#include "document/DataNode.h"
-#include "document/DocumentParser.h"
 
 namespace orvane {
 namespace {
@@ -49,7 +50,8 @@ void Prepare(Player& player, Screen& screen) {
   player.adapter = adapter;
   player.drawContext = adapter->drawContext.get();
   player.gbuffer = std::make_unique<GBuffer>(adapter, kSize, kSize);
-  player.renderer = std::make_unique<SceneRenderer>(adapter, adapter->drawContext.get());
+  player.stage = std::make_unique<DeferredSceneStage>(adapter, adapter->drawContext.get());
+  player.renderer = player.stage->MakeRenderer();
   player.depth = screen.depthBuffer;
   player.rect = {0, 0, kSize, kSize};
   player.camera = LookAtFrame({0, 0, -8, 0}, {0, 0, 0, 0}, {0, 1, 0, 0});

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <span>
 
-#include "scene/lwobject/LwReader.h"
+#include "resources/lwobject/LwReader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto object = orvane::ParseLwObject(std::span(data, size));

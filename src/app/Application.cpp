@@ -12,16 +12,16 @@
 #include <optional>
 
 #include "app/Config.h"
-#include "app/BenchmarkReport.h"
-#include "app/FrameAccumulator.h"
-#include "app/FrameProfile.h"
-#include "app/FrameSink.h"
 #include "app/MainLoop.h"
 #include "app/PlaybackSession.h"
 #include "app/StopSignal.h"
-#include "app/Player.h"
-#include "app/RenderSchedule.h"
+#include "capture/FrameAccumulator.h"
+#include "capture/FrameSink.h"
+#include "capture/RenderSchedule.h"
+#include "dev/BenchmarkReport.h"
+#include "dev/FrameProfile.h"
 #include "image/PostEffects.h"
+#include "player/Player.h"
 #include "render/Adapter.h"
 #include "render/Camera.h"
 #include "render/GpuProfiler.h"
@@ -30,6 +30,7 @@
 #include "render/Window.h"
 #include "resources/LoadFailures.h"
 #include "resources/ResourceLoader.h"
+#include "scene/DeferredSceneStage.h"
 #include "scene/LightVolume.h"
 
 namespace orvane {
@@ -134,7 +135,8 @@ int RunPlayback(const CommandLine& line) {
   PlayerOptions options;
   options.from = std::max(line.from.value_or(0.0), 0.0);
   auto player = std::make_unique<Player>();
-  player->Setup(screen.adapter, &screen, screen.adapter->drawContext.get(), options);
+  player->Setup(screen.adapter, &screen, screen.adapter->drawContext.get(),
+                std::make_unique<DeferredSceneStage>(screen.adapter, screen.adapter->drawContext.get()), options);
   if (!ApplyLoopOption(line, *player)) return 2;
   // In development mode the end of the music pauses there, so that one can go back.
   if (line.dev && player->music) player->music->HoldAtEnd(true);
@@ -196,7 +198,8 @@ struct OfflineRun {
     options.output = MusicChannel::Output::Silent;
     options.playMusic = false;
     player = std::make_unique<Player>();
-    player->Setup(screen.adapter, &screen, screen.adapter->drawContext.get(), options);
+    player->Setup(screen.adapter, &screen, screen.adapter->drawContext.get(),
+                  std::make_unique<DeferredSceneStage>(screen.adapter, screen.adapter->drawContext.get()), options);
     schedule.fps = line.fps;
     schedule.from = line.from.value_or(0.0);
     const double musicLength = player->music ? player->music->DurationSeconds() : 0.0;

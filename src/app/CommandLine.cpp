@@ -8,7 +8,7 @@
 #include <functional>
 #include <map>
 
-#include "app/FrameSink.h"
+#include "capture/FrameSink.h"
 
 namespace orvane {
 namespace {

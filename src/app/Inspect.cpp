@@ -8,8 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Player.h"
-#include "app/ShaderCheck.h"
+#include "dev/ShaderCheck.h"
 #include "document/DocumentDump.h"
 #include "document/DocumentParser.h"
 #include "document/DocumentPath.h"
@@ -17,10 +16,11 @@
 #include "graph/GraphDump.h"
 #include "graph/GraphLoader.h"
 #include "graph/OperatorRegistry.h"
+#include "player/Player.h"
 #include "resources/DdsReader.h"
 #include "resources/EmbeddedFiles.h"
 #include "resources/ImageDecoder.h"
-#include "scene/lwobject/LwReader.h"
+#include "resources/lwobject/LwReader.h"
 
 namespace orvane {
 namespace {

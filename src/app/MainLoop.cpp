@@ -4,8 +4,8 @@
 
 #include <cstdio>
 
-#include "app/Player.h"
 #include "app/StopSignal.h"
+#include "player/Player.h"
 #include "render/Adapter.h"
 #include "render/LiveObjects.h"
 #include "render/Screen.h"

@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "app/Inspect.h"
-#include "app/LiveReload.h"
-#include "app/Player.h"
+#include "dev/LiveReload.h"
+#include "player/Player.h"
 #include "render/Adapter.h"
 #include "render/Diagnostics.h"
 #include "render/GpuProfiler.h"

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "app/CommandLine.h"
-#include "app/DevKeys.h"
-#include "app/FrameProfile.h"
 #include "app/MainLoop.h"
-#include "app/Overlay.h"
+#include "dev/DevKeys.h"
+#include "dev/FrameProfile.h"
+#include "dev/Overlay.h"
 
 namespace orvane {
 

@@ -7,8 +7,8 @@
 
 #include "app/Application.h"
 #include "app/CommandLine.h"
-#include "app/ImGuiContext.h"
 #include "app/Inspect.h"
+#include "dev/ImGuiContext.h"
 #include "resources/ReadWholeFile.h"
 
 namespace {

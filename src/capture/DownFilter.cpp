@@ -1,4 +1,4 @@
-#include "app/DownFilter.h"
+#include "capture/DownFilter.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "app/FrameAccumulator.h"
+#include "capture/FrameAccumulator.h"
 
 #include <algorithm>
 #include <cmath>

@@ -10,7 +10,7 @@
 #include <span>
 #include <vector>
 
-#include "app/DownFilter.h"
+#include "capture/DownFilter.h"
 
 namespace orvane {
 

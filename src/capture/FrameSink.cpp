@@ -1,8 +1,8 @@
-#include "app/FrameSink.h"
+#include "capture/FrameSink.h"
 
-#include "app/PngFrameSink.h"
-#include "app/QueuedFrameSink.h"
-#include "app/VideoFrameSink.h"
+#include "capture/PngFrameSink.h"
+#include "capture/QueuedFrameSink.h"
+#include "capture/VideoFrameSink.h"
 
 namespace orvane {
 

@@ -1,4 +1,4 @@
-#include "app/PngFrameSink.h"
+#include "capture/PngFrameSink.h"
 
 #include <png.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Offline frames as frame_000000.png, frame_000001.png, ... in a folder (made when needed).
 
-#include "app/FrameSink.h"
+#include "capture/FrameSink.h"
 
 namespace orvane {
 

@@ -1,4 +1,4 @@
-#include "app/QueuedFrameSink.h"
+#include "capture/QueuedFrameSink.h"
 
 #include <algorithm>
 

@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/FrameSink.h"
+#include "capture/FrameSink.h"
 
 namespace orvane {
 

@@ -1,4 +1,4 @@
-#include "app/RenderSchedule.h"
+#include "capture/RenderSchedule.h"
 
 #include <algorithm>
 #include <cmath>

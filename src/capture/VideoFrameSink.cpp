@@ -1,4 +1,4 @@
-#include "app/VideoFrameSink.h"
+#include "capture/VideoFrameSink.h"
 
 #include <fcntl.h>
 #include <signal.h>

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/FrameSink.h"
+#include "capture/FrameSink.h"
 
 namespace orvane {
 

@@ -1,9 +1,9 @@
-#include "app/BenchmarkReport.h"
+#include "dev/BenchmarkReport.h"
 
 #include <algorithm>
 #include <cstdio>
 
-#include "app/FrameProfile.h"
+#include "dev/FrameProfile.h"
 
 namespace orvane {
 

@@ -1,4 +1,4 @@
-#include "app/DevKeys.h"
+#include "dev/DevKeys.h"
 
 #include <SDL.h>
 

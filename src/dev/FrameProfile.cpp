@@ -1,4 +1,4 @@
-#include "app/FrameProfile.h"
+#include "dev/FrameProfile.h"
 
 #include <algorithm>
 #include <cmath>

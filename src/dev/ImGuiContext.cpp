@@ -1,4 +1,4 @@
-#include "app/ImGuiContext.h"
+#include "dev/ImGuiContext.h"
 
 #include <imgui.h>
 

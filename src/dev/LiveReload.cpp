@@ -1,14 +1,14 @@
-#include "app/LiveReload.h"
+#include "dev/LiveReload.h"
 
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 
-#include "app/Player.h"
-#include "app/ShaderCheck.h"
+#include "dev/ShaderCheck.h"
 #include "document/DataNode.h"
 #include "document/DocumentParser.h"
 #include "image/PostEffects.h"
+#include "player/Player.h"
 #include "render/Diagnostics.h"
 #include "render/ShaderPass.h"
 #include "resources/ResourceLoader.h"

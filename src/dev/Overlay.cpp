@@ -1,4 +1,4 @@
-#include "app/Overlay.h"
+#include "dev/Overlay.h"
 
 #include <SDL.h>
 #include <backends/imgui_impl_opengl3.h>

@@ -1,4 +1,4 @@
-#include "app/ShaderCheck.h"
+#include "dev/ShaderCheck.h"
 
 #include <SDL.h>
 

@@ -1,24 +1,24 @@
 #include "graph/CurveFunction.h"
 
-#include "app/Player.h"
 #include "document/DataAccessor.h"
+#include "graph/EvaluationContext.h"
 #include "graph/Port.h"
 
 namespace orvane {
 
-void CurveFunction::Evaluate(float time, const PortList&, Player& player) {
+void CurveFunction::Evaluate(float time, const PortList&, EvaluationContext& context) {
   if (!value_) return;
   if (curve.keys.empty()) {
-    value_->WriteTo(player);
+    value_->WriteTo(context);
     return;
   }
-  player.scalar = curve.Evaluate(time);
-  value_->ReadFrom(player);
+  context.scalar = curve.Evaluate(time);
+  value_->ReadFrom(context);
 }
 
-void CurveFunction::Assign(Player& player, float time) {
-  if (value_) value_->ReadFrom(player);
-  curve.SetKey(time, player.scalar);
+void CurveFunction::Assign(EvaluationContext& context, float time) {
+  if (value_) value_->ReadFrom(context);
+  curve.SetKey(time, context.scalar);
 }
 
 void CurveFunction::Serialize(std::string_view name, const DataAccessor& node) {

@@ -15,8 +15,8 @@ class CurveFunction final : public ValueFunction {
 public:
   explicit CurveFunction(std::unique_ptr<IValue> value) : ValueFunction(std::move(value)) {}
 
-  void Evaluate(float time, const PortList& sources, Player& player) override;
-  void Assign(Player& player, float time) override;
+  void Evaluate(float time, const PortList& sources, EvaluationContext& context) override;
+  void Assign(EvaluationContext& context, float time) override;
   void Serialize(std::string_view name, const DataAccessor& node) override;
 
   Curve curve;

@@ -1,34 +1,34 @@
 #include "graph/Function.h"
 
-#include "app/Player.h"
+#include "graph/EvaluationContext.h"
 #include "graph/Port.h"
 
 namespace orvane {
 
-void Function::Assign(Player&, float) {}
+void Function::Assign(EvaluationContext&, float) {}
 IValue* Function::GetValue() { return nullptr; }
 void Function::Serialize(std::string_view, const DataAccessor&) {}
 
-void ValueFunction::Evaluate(float time, const PortList& sources, Player& player) {
+void ValueFunction::Evaluate(float time, const PortList& sources, EvaluationContext& context) {
   if (!value_) return;
   if (!sources.empty()) {
-    sources.front()->Evaluate(time, player);
-    value_->ReadFrom(player);
+    sources.front()->Evaluate(time, context);
+    value_->ReadFrom(context);
   }
-  value_->WriteTo(player);
+  value_->WriteTo(context);
 }
 
-void ValueFunction::Assign(Player& player, float) {
-  if (value_) value_->ReadFrom(player);
+void ValueFunction::Assign(EvaluationContext& context, float) {
+  if (value_) value_->ReadFrom(context);
 }
 
 void ValueFunction::Serialize(std::string_view name, const DataAccessor& node) {
   if (value_) value_->Serialize(name, node);
 }
 
-float EvaluateFloat(const PortList& sources, size_t index, float time, Player& player) {
-  if (index < sources.size()) sources[index]->Evaluate(time, player);
-  return player.scalar;
+float EvaluateFloat(const PortList& sources, size_t index, float time, EvaluationContext& context) {
+  if (index < sources.size()) sources[index]->Evaluate(time, context);
+  return context.scalar;
 }
 
 }  // namespace orvane

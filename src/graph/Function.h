@@ -1,6 +1,6 @@
 #pragma once
-// The behaviour behind a port. Results go into the player's registers; an output's function reads
-// input i of its operator as entry i of its `sources`.
+// The behaviour behind a port. Results go into the registers of the evaluation context; an output's
+// function reads input i of its operator as entry i of its `sources`.
 
 #include <cstdint>
 #include <memory>
@@ -12,7 +12,7 @@
 namespace orvane {
 
 class DataAccessor;
-class Player;
+class EvaluationContext;
 struct Port;
 using PortList = std::vector<Port*>;
 
@@ -20,9 +20,9 @@ class Function {
 public:
   virtual ~Function() = default;
 
-  virtual void Evaluate(float time, const PortList& sources, Player& player) = 0;
-  // Takes the player's register as the port's new value at `time`.
-  virtual void Assign(Player& player, float time);
+  virtual void Evaluate(float time, const PortList& sources, EvaluationContext& context) = 0;
+  // Takes the context's register as the port's new value at `time`.
+  virtual void Assign(EvaluationContext& context, float time);
   // The value the function holds, if any.
   virtual IValue* GetValue();
   // Reads the held value (and curve) stored in the document under the port's name.
@@ -37,8 +37,8 @@ class ValueFunction : public Function {
 public:
   explicit ValueFunction(std::unique_ptr<IValue> value) : value_(std::move(value)) {}
 
-  void Evaluate(float time, const PortList& sources, Player& player) override;
-  void Assign(Player& player, float time) override;
+  void Evaluate(float time, const PortList& sources, EvaluationContext& context) override;
+  void Assign(EvaluationContext& context, float time) override;
   IValue* GetValue() override { return value_.get(); }
   void Serialize(std::string_view name, const DataAccessor& node) override;
 
@@ -50,6 +50,6 @@ protected:
 
 // Evaluates input `index` of an operator from an output's sources and returns the float register.
 // An index past the list leaves the register as it is.
-float EvaluateFloat(const PortList& sources, size_t index, float time, Player& player);
+float EvaluateFloat(const PortList& sources, size_t index, float time, EvaluationContext& context);
 
 }  // namespace orvane

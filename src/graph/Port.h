@@ -37,8 +37,8 @@ struct Port {
 
   // Appends `source` unless it is listed already.
   void AppendSource(Port* source);
-  // Evaluates the port into the player's registers.
-  void Evaluate(float time, Player& player) const;
+  // Evaluates the port into the registers of the evaluation context.
+  void Evaluate(float time, EvaluationContext& context) const;
 };
 
 }  // namespace orvane

@@ -2,17 +2,17 @@
 
 #include <array>
 
-#include "app/Player.h"
 #include "document/DataAccessor.h"
+#include "graph/EvaluationContext.h"
 
 namespace orvane {
 
-void Float::WriteTo(Player& player) const { player.scalar = value; }
-void Float::ReadFrom(const Player& player) { value = player.scalar; }
+void Float::WriteTo(EvaluationContext& context) const { context.scalar = value; }
+void Float::ReadFrom(const EvaluationContext& context) { value = context.scalar; }
 void Float::Serialize(std::string_view name, const DataAccessor& node) { node.ReadFloat(name, value, 0.0f); }
 
-void Text::WriteTo(Player& player) const { player.text = value; }
-void Text::ReadFrom(const Player& player) { value = player.text; }
+void Text::WriteTo(EvaluationContext& context) const { context.text = value; }
+void Text::ReadFrom(const EvaluationContext& context) { value = context.text; }
 void Text::Serialize(std::string_view name, const DataAccessor& node) { node.ReadText(name, value); }
 
 std::string_view PortTypeName(int32_t type) {

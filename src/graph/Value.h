@@ -1,6 +1,7 @@
 #pragma once
 // Values of ports. A value is both an input's default and the cache of the last value the input
-// produced; evaluation moves values through the player's registers, never through return values.
+// produced; evaluation moves values through the registers of the evaluation context, never through
+// return values.
 
 #include <cstdint>
 #include <string>
@@ -9,7 +10,7 @@
 namespace orvane {
 
 class DataAccessor;
-class Player;
+class EvaluationContext;
 
 // Kinds of values and ports.
 enum PortType : int32_t {
@@ -25,10 +26,10 @@ public:
   explicit IValue(int32_t valueKind) : kind(valueKind) {}
   virtual ~IValue() = default;
 
-  // Puts the value into the player's register of its kind.
-  virtual void WriteTo(Player& player) const = 0;
-  // Takes the player's register of its kind as the new value.
-  virtual void ReadFrom(const Player& player) = 0;
+  // Puts the value into the context's register of its kind.
+  virtual void WriteTo(EvaluationContext& context) const = 0;
+  // Takes the context's register of its kind as the new value.
+  virtual void ReadFrom(const EvaluationContext& context) = 0;
   // Reads the value stored in the document under `name`.
   virtual void Serialize(std::string_view name, const DataAccessor& node) = 0;
 
@@ -39,8 +40,8 @@ template <class T>
 class Value : public IValue {
 public:
   Value(int32_t valueKind, T initial) : IValue(valueKind), value(std::move(initial)) {}
-  void WriteTo(Player&) const override {}
-  void ReadFrom(const Player&) override {}
+  void WriteTo(EvaluationContext&) const override {}
+  void ReadFrom(const EvaluationContext&) override {}
   void Serialize(std::string_view, const DataAccessor&) override {}
 
   T value;
@@ -49,8 +50,8 @@ public:
 class Float final : public Value<float> {
 public:
   explicit Float(float initial = 0.0f) : Value(kPortFloat, initial) {}
-  void WriteTo(Player& player) const override;
-  void ReadFrom(const Player& player) override;
+  void WriteTo(EvaluationContext& context) const override;
+  void ReadFrom(const EvaluationContext& context) override;
   // A missing entry reads as 0.0, not as the declared default.
   void Serialize(std::string_view name, const DataAccessor& node) override;
 };
@@ -58,8 +59,8 @@ public:
 class Text final : public Value<std::string> {
 public:
   explicit Text(std::string initial = {}) : Value(kPortText, std::move(initial)) {}
-  void WriteTo(Player& player) const override;
-  void ReadFrom(const Player& player) override;
+  void WriteTo(EvaluationContext& context) const override;
+  void ReadFrom(const EvaluationContext& context) override;
   void Serialize(std::string_view name, const DataAccessor& node) override;
 };
 
@@ -68,8 +69,8 @@ template <int32_t Kind>
 class InertValue final : public IValue {
 public:
   InertValue() : IValue(Kind) {}
-  void WriteTo(Player&) const override {}
-  void ReadFrom(const Player&) override {}
+  void WriteTo(EvaluationContext&) const override {}
+  void ReadFrom(const EvaluationContext&) override {}
   void Serialize(std::string_view, const DataAccessor&) override {}
 };
 

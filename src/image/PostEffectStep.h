@@ -4,8 +4,8 @@
 
 #include <cstddef>
 
-#include "app/Player.h"
 #include "graph/Function.h"
+#include "player/Player.h"
 
 namespace orvane {
 

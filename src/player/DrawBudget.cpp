@@ -1,16 +1,13 @@
-#include "scene/DrawBudget.h"
+#include "player/DrawBudget.h"
 
 #include <algorithm>
 #include <cstdio>
 
-#include "app/Player.h"
+#include "player/Player.h"
 #include "render/DrawContext.h"
-#include "scene/InputNumbers.h"
 
 namespace orvane {
 namespace {
-static_assert(DrawBudget::kMaxDrawsPerFrame > kMaxSceneCopies, "one copy operator at its bound fits in a frame");
-
 uint64_t DrawsIssued(const Player& player) { return player.drawContext ? player.drawContext->DrawsIssued() : 0; }
 }  // namespace
 

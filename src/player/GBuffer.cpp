@@ -1,4 +1,4 @@
-#include "scene/GBuffer.h"
+#include "player/GBuffer.h"
 
 #include "render/GpuResource.h"
 

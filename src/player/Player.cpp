@@ -1,4 +1,4 @@
-#include "app/Player.h"
+#include "player/Player.h"
 
 #include <cmath>
 
@@ -11,12 +11,7 @@
 #include "render/Camera.h"
 #include "render/DrawContext.h"
 #include "render/GpuResource.h"
-#include "render/RenderStateDesc.h"
 #include "render/Screen.h"
-#include "scene/GBuffer.h"
-#include "scene/LightLists.h"
-#include "scene/MeshBuilder.h"
-#include "scene/SceneRenderer.h"
 
 namespace orvane {
 namespace {
@@ -57,7 +52,8 @@ Player::~Player() {
   ReleaseGeometry(quad);
 }
 
-void Player::Setup(Adapter* adapter_, Screen* screen_, DrawContext* drawContext_, const PlayerOptions& options) {
+void Player::Setup(Adapter* adapter_, Screen* screen_, DrawContext* drawContext_, std::unique_ptr<SceneStage> stage_,
+                   const PlayerOptions& options) {
   operators.clear();
   operators.push_back(std::make_unique<FinalOutput>());
   adapter = adapter_;
@@ -66,17 +62,14 @@ void Player::Setup(Adapter* adapter_, Screen* screen_, DrawContext* drawContext_
 
   gbuffer = std::make_unique<GBuffer>(adapter, static_cast<uint32_t>(screen->width),
                                       static_cast<uint32_t>(screen->height));
-  renderer = std::make_unique<SceneRenderer>(adapter, drawContext);
-  dirLightList.reserve(kDirLightReserve);
-  pointLightList.reserve(kPointLightReserve);
+  stage = std::move(stage_);
+  renderer = stage->MakeRenderer();
   ResetRegisters();
 
   for (GpuResource*& target : images) target = CreateSwapTarget(adapter, *screen);
   imageIndex = 0;
 
-  MeshBuilder builder;
-  builder.AddQuadFace({0, 0, 0}, {1, 0, 0}, {0, -1, 0});
-  builder.Upload(adapter, quad);
+  stage->UploadUnitQuad(quad);
 
   std::unique_ptr<DataNode> document;
   LoadDocument(document);
@@ -100,9 +93,9 @@ void Player::RenderFrame(float time) {
   // The frame's image starts black: what no operator writes this frame must not show what an
   // earlier frame or the load-time pass left in the swap target.
   GpuResource* const frameImage = TakeSwapTarget();
-  Adapter& device = *renderer->adapter;
+  Adapter& device = *adapter;
   device.BeginEvent("FRAME CLEAR");
-  renderer->Clear(frameImage);
+  stage->Clear(frameImage);
   image = frameImage;
   rect = {0, 0, screen->width, screen->height};
   projection = FrameProjection(screen->width, screen->height);
@@ -113,8 +106,8 @@ void Player::RenderFrame(float time) {
   if (image == screen->backBuffer) return;
   device.BeginEvent("FRAME COPY");
   // A graph that leaves no image shows a black frame, never the last picture again.
-  if (image == nullptr) renderer->Clear(frameImage);
-  renderer->Copy(screen->backBuffer, image ? image : frameImage, rect, nullptr, DefaultRenderStateDesc(), true);
+  if (image == nullptr) stage->Clear(frameImage);
+  stage->Copy(screen->backBuffer, image ? image : frameImage, rect);
   device.EndEvent();
 }
 
@@ -125,7 +118,7 @@ void Player::ClearGraph() {
 
 void Player::RebuildGraph(const DataNode* document) {
   ClearGraph();
-  renderer = std::make_unique<SceneRenderer>(adapter, drawContext);
+  renderer = stage->MakeRenderer();
   // The registers and the scene state still hold what the old graph's last frame left: the old
   // renderer's G-buffer pass, its operators' textures and image. The new graph's load-time pass
   // must start from the same state as the first load's, never from pointers into the old graph.
@@ -148,7 +141,8 @@ void Player::ResetRegisters() {
 }
 
 void Player::Release() {
-  renderer.reset();
+  renderer = nullptr;
+  stage.reset();
   gbuffer.reset();
 }
 

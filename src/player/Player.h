@@ -1,24 +1,27 @@
 #pragma once
 // The demo player, and at the same time the evaluation context handed to every function: results
-// travel through its registers, and scene state lives in its fields.
+// travel through its registers (EvaluationContext), and the scene state, images and targets that
+// scene and image functions draw with live in its fields. The scene layer sits above the player:
+// the player drives it through the SceneStage it is given.
 
 #include <cstdint>
 #include <memory>
-#include <string>
 
 #include "audio/MusicChannel.h"
+#include "graph/EvaluationContext.h"
 #include "graph/Operator.h"
+#include "player/DrawBudget.h"
+#include "player/GBuffer.h"
+#include "player/SceneStage.h"
 #include "render/Geometry.h"
 #include "render/Matrix.h"
 #include "render/TargetSet.h"
-#include "scene/DrawBudget.h"
 
 namespace orvane {
 
 class Adapter;
 class DataNode;
 class DrawContext;
-class GBuffer;
 class SceneRenderer;
 class Screen;
 class ShaderPass;
@@ -36,7 +39,7 @@ struct PlayerOptions {
 // of width x height pixels (an empty one counts as square).
 Matrix FrameProjection(int32_t width, int32_t height);
 
-class Player {
+class Player final : public EvaluationContext {
 public:
   // Time of the pass that evaluates every operator once before playback, so that every function
   // builds its resources before the first frame.
@@ -48,8 +51,10 @@ public:
   Player& operator=(const Player&) = delete;
 
   // Loads "demo.opr" from the working directory and its music, builds the graph and the objects
-  // every operator draws with, runs the load-time pass and starts the music.
-  void Setup(Adapter* adapter, Screen* screen, DrawContext* drawContext, const PlayerOptions& options = {});
+  // every operator draws with (the scene renderer through `stage`), runs the load-time pass and
+  // starts the music.
+  void Setup(Adapter* adapter, Screen* screen, DrawContext* drawContext, std::unique_ptr<SceneStage> stage,
+             const PlayerOptions& options = {});
   // One frame at the music's position; false, drawing nothing, once the music has ended (or
   // there is none).
   bool Frame();
@@ -63,7 +68,7 @@ public:
   // Registers and scene state as a graph finds them when it is loaded: nothing in them refers to
   // an earlier graph or renderer.
   void ResetRegisters();
-  // Releases the scene renderer and the G-buffer.
+  // Releases the scene stage with its renderer, and the G-buffer.
   void Release();
 
   // Evaluates the first output of every operator, in list order (the FinalOutput first).
@@ -102,17 +107,14 @@ public:
   GpuResource* depth = nullptr;  // the screen's depth buffer
   DrawBudget drawBudget;  // started with each frame and with the load-time pass
   std::unique_ptr<GBuffer> gbuffer;
-  std::unique_ptr<SceneRenderer> renderer;
+  std::unique_ptr<SceneStage> stage;
+  SceneRenderer* renderer = nullptr;  // the stage's, made anew with each graph
   Geometry quad;  // unit quad, owned
 
   Screen* screen = nullptr;  // not owned
   DrawContext* drawContext = nullptr;
   Adapter* adapter = nullptr;
   std::unique_ptr<MusicChannel> music;  // none: the demo ends on its first frame
-
-  // Registers.
-  float scalar = 0.0f;
-  std::string text;
 
   // The two swap targets (owned) that image effects alternate between, and which is taken next.
   GpuResource* images[2] = {};
@@ -122,5 +124,8 @@ public:
   // The graph; [0] is always the FinalOutput once loaded.
   OperatorList operators;
 };
+
+// The player a scene or image function is evaluated with: every context is one.
+inline Player& PlayerOf(EvaluationContext& context) { return static_cast<Player&>(context); }
 
 }  // namespace orvane

@@ -1,15 +1,11 @@
 // The scene state of the player: its per-frame reset and the default material.
 
-#include "app/Player.h"
-#include "render/DrawContext.h"
-#include "scene/GBuffer.h"
-#include "scene/LightLists.h"
-#include "scene/SceneRenderer.h"
+#include "player/Player.h"
 
 namespace orvane {
 
 void Player::BeginScene() {
-  pass = renderer ? renderer->gbufferPass : nullptr;
+  pass = stage ? stage->GBufferPass() : nullptr;
 
   targets = TargetSet{};
   targets.depth = depth;
@@ -19,13 +15,7 @@ void Player::BeginScene() {
   targets.rect = rect;
   world = Identity();
 
-  if (renderer && renderer->drawContext) {
-    TargetSet clear = targets;
-    clear.clearFlags = kClearColor | kClearDepthStencil;
-    renderer->drawContext->SetTargets(clear);
-    renderer->drawContext->UnbindTargets();
-  }
-  ClearLightLists();
+  if (stage) stage->BeginScene(targets);
 
   zNear = 0.1f;
   zFar = 1000.0f;

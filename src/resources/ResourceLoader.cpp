@@ -17,7 +17,7 @@
 #include "resources/FilePath.h"
 #include "resources/ImageDecoder.h"
 #include "resources/LoadFailures.h"
-#include "scene/lwobject/LwReader.h"
+#include "resources/lwobject/LwReader.h"
 
 namespace orvane {
 

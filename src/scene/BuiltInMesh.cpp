@@ -1,6 +1,6 @@
 #include "scene/BuiltInMesh.h"
 
-#include "app/Player.h"
+#include "player/Player.h"
 #include "render/Adapter.h"
 #include "scene/MeshBuilder.h"
 #include "scene/SceneRenderer.h"

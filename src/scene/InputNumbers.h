@@ -5,11 +5,14 @@
 
 #include <cstdint>
 
+#include "player/DrawBudget.h"
+
 namespace orvane {
 
 // Copies a repeat or replicate operator draws at most. Far above any real demo (a copy is at
 // least one draw call), low enough that a mistyped count cannot hang the player.
 inline constexpr int32_t kMaxSceneCopies = 100000;
+static_assert(DrawBudget::kMaxDrawsPerFrame > kMaxSceneCopies, "one copy operator at its bound fits in a frame");
 
 // `value` truncated towards zero and held within [0, limit]; NaN gives 0.
 int32_t TruncatedCount(float value, int32_t limit);

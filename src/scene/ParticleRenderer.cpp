@@ -1,6 +1,6 @@
 #include "scene/ParticleRenderer.h"
 
-#include "app/Player.h"
+#include "player/Player.h"
 #include "render/Adapter.h"
 #include "render/ConstantBuffer.h"
 #include "render/Diagnostics.h"

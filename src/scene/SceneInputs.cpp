@@ -1,7 +1,7 @@
 #include "scene/SceneInputs.h"
 
-#include "app/Player.h"
 #include "graph/Port.h"
+#include "player/Player.h"
 
 namespace orvane {
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstring>
 
-#include "app/Player.h"
+#include "player/Player.h"
 #include "render/Adapter.h"
 #include "render/ConstantBuffer.h"
 #include "render/Diagnostics.h"

@@ -31,7 +31,7 @@ private:
 // Every kind of port the operator listing prints, registered for these tests only.
 class ListingFunction final : public Function {
 public:
-  void Evaluate(float, const PortList&, Player&) override {}
+  void Evaluate(float, const PortList&, EvaluationContext&) override {}
 };
 
 class ListingOp final : public Operator {

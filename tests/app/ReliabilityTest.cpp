@@ -9,12 +9,13 @@
 #include <random>
 
 #include "app/MainLoop.h"
-#include "app/Player.h"
 #include "image/PostEffects.h"
+#include "player/Player.h"
 #include "render/Camera.h"
 #include "render/LiveObjects.h"
 #include "render/RenderFixture.h"
 #include "render/Screen.h"
+#include "scene/DeferredSceneStage.h"
 #include "scene/LightVolume.h"
 #include "support/TempFolder.h"
 
@@ -127,7 +128,7 @@ TEST_F(ReliabilityTest, AThousandResizesLeaveNoErrorAndNoGrowth) {
   PlayerOptions options;
   options.output = MusicChannel::Output::Silent;
   options.clock = [] { return 1.0; };  // time stands still: the music never ends
-  player.Setup(adapter(), currentScreen, &draw(), options);
+  player.Setup(adapter(), currentScreen, &draw(), std::make_unique<DeferredSceneStage>(adapter(), &draw()), options);
   ResizeScript script(ResizeSteps());
   const int64_t frames = RunMainLoop(player, *currentScreen, &script);
   EXPECT_GE(frames, 1000);
@@ -148,7 +149,7 @@ TEST_F(ReliabilityTest, AThousandSeeksThroughTheExampleGiveTheSameFrameForTheSam
     PlayerOptions options;
     options.output = MusicChannel::Output::Silent;
     options.clock = [] { return 1.0; };  // only seeks move the time
-    player.Setup(adapter(), currentScreen, &draw(), options);
+    player.Setup(adapter(), currentScreen, &draw(), std::make_unique<DeferredSceneStage>(adapter(), &draw()), options);
     ASSERT_NE(player.music, nullptr);
     const double length = player.music->DurationSeconds();
     std::vector<double> times;

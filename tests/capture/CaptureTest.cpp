@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/FrameAccumulator.h"
+#include "capture/FrameAccumulator.h"
 #include "scene/SceneDocument.h"
 #include "support/TempFolder.h"
 

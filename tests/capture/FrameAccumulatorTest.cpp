@@ -1,4 +1,4 @@
-#include "app/FrameAccumulator.h"
+#include "capture/FrameAccumulator.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <functional>
 #include <vector>
 
-#include "app/DownFilter.h"
-#include "app/RenderSchedule.h"
+#include "capture/DownFilter.h"
+#include "capture/RenderSchedule.h"
 
 namespace orvane {
 namespace {

@@ -8,11 +8,11 @@
 #include <thread>
 #include <vector>
 
-#include "app/FrameSink.h"
-#include "app/PngFrameSink.h"
-#include "app/QueuedFrameSink.h"
-#include "app/RenderSchedule.h"
-#include "app/VideoFrameSink.h"
+#include "capture/FrameSink.h"
+#include "capture/PngFrameSink.h"
+#include "capture/QueuedFrameSink.h"
+#include "capture/RenderSchedule.h"
+#include "capture/VideoFrameSink.h"
 #include "support/TempFolder.h"
 
 namespace orvane {

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "app/FrameSink.h"
+#include "capture/FrameSink.h"
 #include "support/TempFolder.h"
 
 namespace orvane {

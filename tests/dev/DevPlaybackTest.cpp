@@ -10,10 +10,11 @@
 
 #include "app/MainLoop.h"
 #include "app/PlaybackSession.h"
-#include "app/Player.h"
 #include "graph/OperatorRegistry.h"
+#include "player/Player.h"
 #include "render/RenderFixture.h"
 #include "render/Screen.h"
+#include "scene/DeferredSceneStage.h"
 #include "support/TempFolder.h"
 
 namespace orvane {
@@ -26,7 +27,8 @@ public:
   TimeProbeOp() : Operator(kCategoryScalar) { AddOutput("Time", kPortFloat, std::make_unique<ProbeFunction>()); }
   class ProbeFunction final : public Function {
   public:
-    void Evaluate(float time, const PortList&, Player& player) override {
+    void Evaluate(float time, const PortList&, EvaluationContext& context) override {
+      Player& player = PlayerOf(context);
       if (time != Player::kLoadTimePassTime) times.push_back(time);
       player.scalar = time;
     }
@@ -119,7 +121,7 @@ protected:
     options.clock = [this] { return now_; };
     options.from = line.from.value_or(0.0);
     player_ = std::make_unique<Player>();
-    player_->Setup(adapter(), currentScreen, &draw(), options);
+    player_->Setup(adapter(), currentScreen, &draw(), std::make_unique<DeferredSceneStage>(adapter(), &draw()), options);
     if (line.loop) player_->music->SetLoop(line.loop->start, line.loop->end);
     player_->music->HoldAtEnd(true);
     PlaybackSession session(line, *player_, *currentScreen);

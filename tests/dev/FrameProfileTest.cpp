@@ -1,10 +1,10 @@
-#include "app/FrameProfile.h"
+#include "dev/FrameProfile.h"
 
 #include <gtest/gtest.h>
 
 #include <regex>
 
-#include "app/BenchmarkReport.h"
+#include "dev/BenchmarkReport.h"
 
 namespace orvane {
 namespace {

@@ -1,17 +1,18 @@
 // Live reload and the overlay on llvmpipe: a demo folder whose copy shader overrides the built-in
 // one, changed on disk while the player runs.
 
-#include "app/LiveReload.h"
+#include "dev/LiveReload.h"
 
 #include <SDL.h>
 
 #include <cstdlib>
 
 #include "app/PlaybackSession.h"
-#include "app/Player.h"
+#include "player/Player.h"
 #include "render/RenderFixture.h"
 #include "render/Screen.h"
 #include "resources/ResourceLoader.h"
+#include "scene/DeferredSceneStage.h"
 #include "support/TempFolder.h"
 
 namespace orvane {
@@ -42,7 +43,7 @@ protected:
     folder_.Write("demo.opr", "operator { type: FinalOutput; }\n");
     PlayerOptions options;
     options.output = MusicChannel::Output::Silent;
-    player_.Setup(adapter(), currentScreen, &draw(), options);
+    player_.Setup(adapter(), currentScreen, &draw(), std::make_unique<DeferredSceneStage>(adapter(), &draw()), options);
   }
   void TearDown() override {
     player_.Release();

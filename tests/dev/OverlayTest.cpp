@@ -1,7 +1,7 @@
 // The development overlay's panel on llvmpipe: how much of the picture it covers when it first
 // shows, and that the size the user gives it is kept for the next run.
 
-#include "app/Overlay.h"
+#include "dev/Overlay.h"
 
 #include <SDL.h>
 #include <imgui.h>

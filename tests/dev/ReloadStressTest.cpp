@@ -9,11 +9,12 @@
 #include <random>
 #include <sstream>
 
-#include "app/LiveReload.h"
-#include "app/Player.h"
+#include "dev/LiveReload.h"
+#include "player/Player.h"
 #include "render/RenderFixture.h"
 #include "render/Screen.h"
 #include "resources/ResourceLoader.h"
+#include "scene/DeferredSceneStage.h"
 #include "support/RandomGraphs.h"
 #include "support/TempFolder.h"
 
@@ -50,7 +51,7 @@ protected:
     folder_.Write("demo.opr", example_);
     PlayerOptions options;
     options.output = MusicChannel::Output::Silent;
-    player_.Setup(adapter(), currentScreen, &draw(), options);
+    player_.Setup(adapter(), currentScreen, &draw(), std::make_unique<DeferredSceneStage>(adapter(), &draw()), options);
     reload_ = std::make_unique<LiveReload>(player_);
   }
   void TearDown() override {

@@ -5,10 +5,10 @@
 #include <cmath>
 #include <limits>
 
-#include "app/Player.h"
 #include "document/DataAccessor.h"
 #include "graph/CurveFunction.h"
 #include "graph/Port.h"
+#include "player/Player.h"
 #include "support/DocumentText.h"
 
 namespace orvane {

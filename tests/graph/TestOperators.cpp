@@ -1,6 +1,6 @@
 #include "graph/TestOperators.h"
 
-#include "app/Player.h"
+#include "graph/EvaluationContext.h"
 #include "graph/OperatorRegistry.h"
 
 namespace orvane::testing {
@@ -8,25 +8,25 @@ namespace {
 
 class CountFunction final : public Function {
 public:
-  void Evaluate(float time, const PortList& sources, Player& player) override {
-    EvaluateFloat(sources, 0, time, player);
-    player.scalar = static_cast<float>(++count);
+  void Evaluate(float time, const PortList& sources, EvaluationContext& context) override {
+    EvaluateFloat(sources, 0, time, context);
+    context.scalar = static_cast<float>(++count);
   }
   int count = 0;
 };
 
 class EchoFunction final : public Function {
 public:
-  void Evaluate(float time, const PortList& sources, Player& player) override {
-    EvaluateFloat(sources, 0, time, player);
+  void Evaluate(float time, const PortList& sources, EvaluationContext& context) override {
+    EvaluateFloat(sources, 0, time, context);
   }
 };
 
 class GroupFunction final : public Function {
 public:
-  void Evaluate(float time, const PortList& sources, Player& player) override {
+  void Evaluate(float time, const PortList& sources, EvaluationContext& context) override {
     const PortList members = sources.front()->sources;
-    for (Port* member : members) member->Evaluate(time, player);
+    for (Port* member : members) member->Evaluate(time, context);
   }
 };
 

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/Player.h"
 #include "document/DataAccessor.h"
 #include "graph/Function.h"
+#include "player/Player.h"
 #include "support/DocumentText.h"
 
 namespace orvane {

@@ -11,6 +11,7 @@
 #include "ImageTestSupport.h"
 #include "graph/Port.h"
 #include "image/operators/ImageOp.h"
+#include "player/Player.h"
 #include "render/ConstantBuffer.h"
 #include "render/LiveObjects.h"
 #include "scene/MeshBuilder.h"
@@ -33,7 +34,8 @@ public:
   }
   class OrderFunction final : public Function {
   public:
-    void Evaluate(float time, const PortList& sources, Player& player) override {
+    void Evaluate(float time, const PortList& sources, EvaluationContext& context) override {
+      Player& player = PlayerOf(context);
       gEvaluationOrder.push_back(static_cast<int>(EvaluateFloat(sources, 0, time, player)));
     }
   };

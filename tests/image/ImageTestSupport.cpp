@@ -4,6 +4,7 @@
 
 #include "graph/OperatorRegistry.h"
 #include "image/PostEffects.h"
+#include "player/Player.h"
 #include "render/Camera.h"
 #include "render/ConstantBuffer.h"
 
@@ -58,7 +59,8 @@ TestPaintOp::~TestPaintOp() {
   if (pass) DestroyShaderPass(pass);
 }
 
-void TestPaintOp::PaintFunction::Evaluate(float time, const PortList& sources, Player& player) {
+void TestPaintOp::PaintFunction::Evaluate(float time, const PortList& sources, EvaluationContext& context) {
+  Player& player = PlayerOf(context);
   ++owner_.evaluations;
   owner_.seenRect = player.rect;
   owner_.seenImage = player.image;

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/Player.h"
 #include "graph/Operator.h"
+#include "player/Player.h"
 #include "render/RenderFixture.h"
 #include "support/GraphFixture.h"
 
@@ -32,7 +32,7 @@ public:
   class PaintFunction final : public Function {
   public:
     explicit PaintFunction(TestPaintOp& owner) : owner_(owner) {}
-    void Evaluate(float time, const PortList& sources, Player& player) override;
+    void Evaluate(float time, const PortList& sources, EvaluationContext& context) override;
 
   private:
     TestPaintOp& owner_;

@@ -9,10 +9,10 @@
 
 #include "ImageTestSupport.h"
 #include "image/PostEffects.h"
+#include "player/GBuffer.h"
 #include "render/Camera.h"
 #include "render/ConstantBuffer.h"
 #include "render/Screen.h"
-#include "scene/GBuffer.h"
 #include "scene/RuntimeRandom.h"
 #include "scene/ScenePlayer.h"
 

@@ -1,7 +1,7 @@
 // The bundled examples (first-light, showcase) rendered at a few moments and compared with stored
 // frames, pixel by pixel with a small tolerance. To update the stored frames after an intended change of the picture:
-//   ORVANE_UPDATE_GOLDEN=1 build/tests/app/example_golden_tests
-// then look at tests/app/golden/*.png before committing them.
+//   ORVANE_UPDATE_GOLDEN=1 build/tests/player/example_golden_tests
+// then look at tests/player/golden/*.png before committing them.
 
 #include <gtest/gtest.h>
 #include <stb_image.h>
@@ -11,21 +11,22 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "app/Player.h"
 #include "image/PostEffects.h"
-#include "render/Camera.h"
-#include "scene/LightVolume.h"
+#include "player/Player.h"
 #include "render/Adapter.h"
+#include "render/Camera.h"
 #include "render/GpuResource.h"
 #include "render/RenderFixture.h"
 #include "render/Screen.h"
+#include "scene/DeferredSceneStage.h"
+#include "scene/LightVolume.h"
 
 namespace orvane {
 namespace {
 
 constexpr int kWidth = 160;
 constexpr int kHeight = 90;
-const std::filesystem::path kGoldenDir = std::filesystem::path(ORVANE_SOURCE_DIR) / "tests/app/golden";
+const std::filesystem::path kGoldenDir = std::filesystem::path(ORVANE_SOURCE_DIR) / "tests/player/golden";
 
 struct Difference {
   double mean = 0.0;        // mean absolute difference per channel, 0-255
@@ -62,7 +63,7 @@ protected:
     PlayerOptions options;
     options.output = MusicChannel::Output::Silent;
     options.playMusic = false;
-    player_.Setup(adapter(), currentScreen, &draw(), options);
+    player_.Setup(adapter(), currentScreen, &draw(), std::make_unique<DeferredSceneStage>(adapter(), &draw()), options);
   }
   void TearDown() override {
     player_.Release();

@@ -8,14 +8,15 @@
 
 #include <filesystem>
 
-#include "app/Player.h"
 #include "graph/OperatorRegistry.h"
 #include "image/PostEffects.h"
+#include "player/Player.h"
 #include "render/Adapter.h"
 #include "render/Camera.h"
 #include "render/GpuResource.h"
 #include "render/RenderFixture.h"
 #include "render/Screen.h"
+#include "scene/DeferredSceneStage.h"
 #include "scene/LightVolume.h"
 #include "scene/SceneDocument.h"
 #include "support/TempFolder.h"
@@ -36,7 +37,8 @@ public:
   }
   class SwitchFunction final : public Function {
   public:
-    void Evaluate(float time, const PortList& sources, Player& player) override {
+    void Evaluate(float time, const PortList& sources, EvaluationContext& context) override {
+      Player& player = PlayerOf(context);
       if (show) {
         sources[0]->Evaluate(time, player);
       } else {
@@ -92,7 +94,7 @@ protected:
     PlayerOptions options;
     options.output = MusicChannel::Output::Silent;
     options.playMusic = false;
-    player_.Setup(adapter(), currentScreen, &draw(), options);
+    player_.Setup(adapter(), currentScreen, &draw(), std::make_unique<DeferredSceneStage>(adapter(), &draw()), options);
   }
 
   Picture FrameAt(float time) {

@@ -1,15 +1,16 @@
 // The player and the frame loop on llvmpipe: swap targets, the end of the demo with its music,
 // and window events pushed into SDL's queue.
 
-#include "app/Player.h"
+#include "player/Player.h"
+#include "scene/DeferredSceneStage.h"
 
 #include <SDL.h>
 #include <sndfile.h>
 
 #include "app/MainLoop.h"
 #include "graph/OperatorRegistry.h"
-#include "render/Screen.h"
 #include "render/RenderFixture.h"
+#include "render/Screen.h"
 #include "support/TempFolder.h"
 
 namespace orvane {
@@ -24,7 +25,7 @@ public:
   }
   class CountFunction final : public Function {
   public:
-    void Evaluate(float, const PortList&, Player& player) override { player.scalar = static_cast<float>(++evaluations); }
+    void Evaluate(float, const PortList&, EvaluationContext& context) override { context.scalar = static_cast<float>(++evaluations); }
   };
 };
 const OperatorRegistration<FrameCounterOp> kCounter{"TestFrameCounter"};
@@ -67,7 +68,7 @@ protected:
     PlayerOptions options;
     options.output = MusicChannel::Output::Silent;
     options.clock = [this] { return now_ += step_; };
-    player_.Setup(adapter(), currentScreen, &draw(), options);
+    player_.Setup(adapter(), currentScreen, &draw(), std::make_unique<DeferredSceneStage>(adapter(), &draw()), options);
   }
 
   static void Push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1); }

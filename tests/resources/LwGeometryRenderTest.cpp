@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "render/RenderFixture.h"
-#include "resources/ResourceLoader.h"
 #include "render/Geometry.h"
-#include "scene/LwoBuilder.h"
-#include "scene/lwobject/LwGeometry.h"
-#include "scene/lwobject/LwReader.h"
+#include "render/RenderFixture.h"
+#include "resources/LwoBuilder.h"
+#include "resources/ResourceLoader.h"
+#include "resources/lwobject/LwGeometry.h"
+#include "resources/lwobject/LwReader.h"
 
 namespace orvane {
 namespace {

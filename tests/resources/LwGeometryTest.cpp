@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "scene/LwoBuilder.h"
-#include "scene/lwobject/LwGeometry.h"
-#include "scene/lwobject/LwReader.h"
+#include "resources/LwoBuilder.h"
+#include "resources/lwobject/LwGeometry.h"
+#include "resources/lwobject/LwReader.h"
 
 namespace orvane {
 namespace {

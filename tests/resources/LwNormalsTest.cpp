@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "scene/LwoBuilder.h"
-#include "scene/lwobject/LwReader.h"
+#include "resources/LwoBuilder.h"
+#include "resources/lwobject/LwReader.h"
 
 namespace orvane {
 namespace {

@@ -7,8 +7,8 @@
 #include <numeric>
 #include <string>
 
-#include "scene/LwoBuilder.h"
-#include "scene/lwobject/LwReader.h"
+#include "resources/LwoBuilder.h"
+#include "resources/lwobject/LwReader.h"
 
 namespace orvane {
 namespace {

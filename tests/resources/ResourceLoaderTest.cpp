@@ -6,7 +6,7 @@
 
 #include "render/ShaderPass.h"
 #include "resources/ResourceLoader.h"
-#include "scene/lwobject/LwObject.h"
+#include "resources/lwobject/LwObject.h"
 
 namespace orvane {
 namespace {

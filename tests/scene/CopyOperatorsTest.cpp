@@ -9,7 +9,7 @@
 #include <limits>
 #include <random>
 
-#include "scene/DrawBudget.h"
+#include "player/DrawBudget.h"
 #include "scene/InputNumbers.h"
 #include "scene/ReplicaFrame.h"
 #include "scene/SceneDocument.h"

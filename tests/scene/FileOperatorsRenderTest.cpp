@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
+#include "resources/LwoBuilder.h"
 #include "resources/PngBuilder.h"
 #include "resources/ResourceLoader.h"
-#include "scene/LwoBuilder.h"
 #include "scene/SceneGraphRenderTest.h"
 #include "support/TempFolder.h"
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "resources/EmbeddedFiles.h"
+#include "scene/DeferredSceneStage.h"
 #include "scene/LightLists.h"
 #include "scene/LightTestSupport.h"
 
@@ -75,7 +76,11 @@ TEST(LightOperators, DeclareTheirPortsInOrderWithDefaults) {
 
 class LightOperatorTest : public testing::Test {
 protected:
-  void SetUp() override { ClearLightLists(); }
+  void SetUp() override {
+    ClearLightLists();
+    // The scene stage forgets the lights when a scene begins; no renderer is made without a GPU.
+    player.stage = std::make_unique<DeferredSceneStage>(nullptr, nullptr);
+  }
   void TearDown() override { ClearLightLists(); }
   void Evaluate(Operator& op) { op.outputs[0].Evaluate(0.0f, player); }
 

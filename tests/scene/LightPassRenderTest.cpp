@@ -7,9 +7,9 @@
 #include <limits>
 #include <vector>
 
+#include "player/GBuffer.h"
 #include "render/Camera.h"
 #include "render/RenderFixture.h"
-#include "scene/GBuffer.h"
 #include "scene/LightLists.h"
 #include "scene/LightTestSupport.h"
 #include "scene/LightVolume.h"

@@ -9,9 +9,9 @@
 #include <memory>
 #include <string_view>
 
-#include "app/Player.h"
 #include "graph/Operator.h"
 #include "graph/OperatorRegistry.h"
+#include "player/Player.h"
 
 namespace orvane::test {
 
@@ -27,7 +27,7 @@ private:
   class ProbeFunction final : public Function {
   public:
     explicit ProbeFunction(Callback callback) : callback_(std::move(callback)) {}
-    void Evaluate(float, const PortList&, Player& player) override { callback_(player); }
+    void Evaluate(float, const PortList&, EvaluationContext& context) override { callback_(PlayerOf(context)); }
 
   private:
     Callback callback_;

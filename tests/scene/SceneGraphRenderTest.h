@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "player/GBuffer.h"
 #include "render/RenderFixture.h"
 #include "render/RenderStateDesc.h"
-#include "scene/GBuffer.h"
 #include "scene/LightLists.h"
 #include "scene/LightVolume.h"
 #include "scene/SceneDocument.h"

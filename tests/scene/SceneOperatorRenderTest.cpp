@@ -6,11 +6,11 @@
 #include <cmath>
 #include <limits>
 
+#include "player/GBuffer.h"
 #include "render/Camera.h"
 #include "render/RenderFixture.h"
 #include "render/RenderStateDesc.h"
 #include "render/ResourceDesc.h"
-#include "scene/GBuffer.h"
 #include "scene/SceneDocument.h"
 #include "scene/ScenePlayer.h"
 #include "scene/SceneProbeOp.h"

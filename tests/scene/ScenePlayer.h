@@ -6,9 +6,10 @@
 #include <cstdint>
 #include <memory>
 
-#include "app/Player.h"
+#include "player/GBuffer.h"
+#include "player/Player.h"
 #include "render/Camera.h"
-#include "scene/GBuffer.h"
+#include "scene/DeferredSceneStage.h"
 #include "scene/SceneRenderer.h"
 
 namespace orvane::test {
@@ -16,7 +17,8 @@ namespace orvane::test {
 inline void PrepareScenePlayer(Player& player, Adapter* adapter, DrawContext& draw, GpuResource* depth,
                                uint32_t size) {
   player.gbuffer = std::make_unique<GBuffer>(adapter, size, size);
-  player.renderer = std::make_unique<SceneRenderer>(adapter, &draw);
+  player.stage = std::make_unique<DeferredSceneStage>(adapter, &draw);
+  player.renderer = player.stage->MakeRenderer();
   player.depth = depth;
   player.rect = {0, 0, static_cast<int32_t>(size), static_cast<int32_t>(size)};
   player.camera = LookAtFrame({0, 0, -8, 0}, {0, 0, 0, 0}, {0, 1, 0, 0});

@@ -1,8 +1,8 @@
 #include "scene/SceneProbeOp.h"
 
-#include "app/Player.h"
 #include "graph/OperatorRegistry.h"
 #include "graph/Port.h"
+#include "player/Player.h"
 
 namespace orvane::testing {
 namespace {
@@ -15,7 +15,8 @@ class ProbeFunction final : public Function {
 public:
   ProbeFunction(ProbeOp& owner, Kind kind) : owner_(owner), kind_(kind) {}
 
-  void Evaluate(float time, const PortList& sources, Player& player) override {
+  void Evaluate(float time, const PortList& sources, EvaluationContext& context) override {
+    Player& player = PlayerOf(context);
     sources[kTag]->Evaluate(time, player);
     ProbeRecord record{player.text,  player.world, player.camera, player.projection,
                        player.zNear, player.zFar,  player.fov,    MaterialState::Of(player),

@@ -3,13 +3,13 @@
 
 #include "scene/SceneRenderer.h"
 
-#include "app/Player.h"
+#include "player/GBuffer.h"
+#include "player/Player.h"
 #include "render/Camera.h"
+#include "render/RenderFixture.h"
 #include "render/RenderStateDesc.h"
-#include "scene/GBuffer.h"
 #include "scene/MeshBuilder.h"
 #include "scene/ScenePlayer.h"
-#include "render/RenderFixture.h"
 
 namespace orvane {
 namespace {

@@ -5,9 +5,9 @@
 #include <memory>
 #include <string_view>
 
-#include "app/Player.h"
 #include "graph/GraphLoader.h"
 #include "graph/OperatorRegistry.h"
+#include "player/Player.h"
 #include "support/DocumentText.h"
 
 namespace orvane::testing {

@@ -4,7 +4,7 @@
 
 #include <imgui.h>
 
-#include "app/Player.h"
+#include "graph/EvaluationContext.h"
 #include "graph/OperatorRegistry.h"
 
 namespace orvane {
@@ -26,15 +26,15 @@ HSV2RGBOp::HSV2RGBOp() : Operator(kCategoryScalar) {
   }
 }
 
-void HSV2RGBOp::HSV2RGBFunction::Evaluate(float time, const PortList& sources, Player& player) {
-  float hue = EvaluateFloat(sources, kHue, time, player);
-  const float saturation = EvaluateFloat(sources, kSaturation, time, player);
-  const float value = EvaluateFloat(sources, kValue, time, player);
+void HSV2RGBOp::HSV2RGBFunction::Evaluate(float time, const PortList& sources, EvaluationContext& context) {
+  float hue = EvaluateFloat(sources, kHue, time, context);
+  const float saturation = EvaluateFloat(sources, kSaturation, time, context);
+  const float value = EvaluateFloat(sources, kValue, time, context);
   // The conversion truncates the scaled hue to an integer; an infinite or NaN hue has none.
   if (!std::isfinite(hue)) hue = 0.0f;
   float rgb[3];
   ImGui::ColorConvertHSVtoRGB(hue, saturation, value, rgb[0], rgb[1], rgb[2]);
-  player.scalar = rgb[outputIndex >= 0 && outputIndex < 3 ? outputIndex : 0];
+  context.scalar = rgb[outputIndex >= 0 && outputIndex < 3 ? outputIndex : 0];
 }
 
 }  // namespace orvane

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/Player.h"
+#include "graph/EvaluationContext.h"
 #include "graph/OperatorRegistry.h"
 
 namespace orvane {
@@ -21,13 +21,13 @@ SinOp::SinOp() : Operator(kCategoryScalar) {
   AddOutput("FloatOut", kPortFloat, std::make_unique<SinFunction>());
 }
 
-void SinOp::SinFunction::Evaluate(float time, const PortList& sources, Player& player) {
-  const float value = EvaluateFloat(sources, kValue, time, player);
-  const float amplitude = EvaluateFloat(sources, kAmplitude, time, player);
-  const float frequency = EvaluateFloat(sources, kFrequency, time, player);
-  const float phase = EvaluateFloat(sources, kPhase, time, player);
-  const float offset = EvaluateFloat(sources, kOffset, time, player);
-  player.scalar = std::sin(frequency * value + phase) * amplitude + offset;
+void SinOp::SinFunction::Evaluate(float time, const PortList& sources, EvaluationContext& context) {
+  const float value = EvaluateFloat(sources, kValue, time, context);
+  const float amplitude = EvaluateFloat(sources, kAmplitude, time, context);
+  const float frequency = EvaluateFloat(sources, kFrequency, time, context);
+  const float phase = EvaluateFloat(sources, kPhase, time, context);
+  const float offset = EvaluateFloat(sources, kOffset, time, context);
+  context.scalar = std::sin(frequency * value + phase) * amplitude + offset;
 }
 
 }  // namespace orvane

@@ -1,6 +1,6 @@
 #include "graph/scalar/TimeOp.h"
 
-#include "app/Player.h"
+#include "graph/EvaluationContext.h"
 #include "graph/OperatorRegistry.h"
 
 namespace orvane {
@@ -12,6 +12,6 @@ TimeOp::TimeOp() : Operator(kCategoryScalar) {
   AddOutput("FloatOut", kPortFloat, std::make_unique<TimeFunction>());
 }
 
-void TimeOp::TimeFunction::Evaluate(float time, const PortList&, Player& player) { player.scalar = time; }
+void TimeOp::TimeFunction::Evaluate(float time, const PortList&, EvaluationContext& context) { context.scalar = time; }
 
 }  // namespace orvane

@@ -1,10 +1,10 @@
 #include "image/operators/BlendOp.h"
 
-#include "app/Player.h"
 #include "graph/OperatorRegistry.h"
 #include "image/ChoiceIndex.h"
 #include "image/FullScreenPass.h"
 #include "image/PostEffectStep.h"
+#include "player/Player.h"
 #include "render/Adapter.h"
 #include "render/Sampler.h"
 #include "render/ShaderPass.h"
@@ -26,7 +26,8 @@ BlendOp::BlendOp() : Operator(kCategoryImage) {
   AddOutput("ImageOut", kPortImage, std::make_unique<BlendFunction>());
 }
 
-void BlendOp::BlendFunction::Evaluate(float time, const PortList& sources, Player& player) {
+void BlendOp::BlendFunction::Evaluate(float time, const PortList& sources, EvaluationContext& context) {
+  Player& player = PlayerOf(context);
   GpuResource* destination = player.image;
   GpuResource* a = EvaluateConnectedImage(sources, kImageA, time, player);
   GpuResource* b = EvaluateConnectedImage(sources, kImageB, time, player);

@@ -3,6 +3,7 @@
 #include "graph/OperatorRegistry.h"
 #include "image/PostEffectStep.h"
 #include "image/PostEffects.h"
+#include "player/Player.h"
 
 namespace orvane {
 namespace {
@@ -21,7 +22,8 @@ BloomOp::BloomOp() : Operator(kCategoryImage) {
   AddOutput("ImageOut", kPortImage, std::make_unique<BloomFunction>());
 }
 
-void BloomOp::BloomFunction::Evaluate(float time, const PortList& sources, Player& player) {
+void BloomOp::BloomFunction::Evaluate(float time, const PortList& sources, EvaluationContext& context) {
+  Player& player = PlayerOf(context);
   GpuResource* source = EvaluateImage(sources, kImageIn, time, player);
   float values[6];
   for (size_t i = 0; i < 6; ++i) values[i] = EvaluateFloat(sources, kExtractThreshold + i, time, player);

@@ -3,6 +3,7 @@
 #include "graph/OperatorRegistry.h"
 #include "image/PostEffectStep.h"
 #include "image/PostEffects.h"
+#include "player/Player.h"
 
 namespace orvane {
 namespace {
@@ -16,7 +17,8 @@ FXAAOp::FXAAOp() : Operator(kCategoryImage) {
   AddOutput("ImageOut", kPortImage, std::make_unique<FXAAFunction>());
 }
 
-void FXAAOp::FXAAFunction::Evaluate(float time, const PortList& sources, Player& player) {
+void FXAAOp::FXAAFunction::Evaluate(float time, const PortList& sources, EvaluationContext& context) {
+  Player& player = PlayerOf(context);
   GpuResource* source = EvaluateImage(sources, kImageIn, time, player);
   ApplyPostEffect(player, source, [&](PostEffects& effects, GpuResource* from, GpuResource* to) {
     effects.Fxaa(from, to, player.rect);

@@ -10,7 +10,7 @@ public:
 
   class FXAAFunction final : public Function {
   public:
-    void Evaluate(float time, const PortList& sources, Player& player) override;
+    void Evaluate(float time, const PortList& sources, EvaluationContext& context) override;
   };
 };
 

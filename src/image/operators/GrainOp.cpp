@@ -3,6 +3,7 @@
 #include "graph/OperatorRegistry.h"
 #include "image/PostEffectStep.h"
 #include "image/PostEffects.h"
+#include "player/Player.h"
 
 namespace orvane {
 namespace {
@@ -18,7 +19,8 @@ GrainOp::GrainOp() : Operator(kCategoryImage) {
   AddOutput("ImageOut", kPortImage, std::make_unique<GrainFunction>());
 }
 
-void GrainOp::GrainFunction::Evaluate(float time, const PortList& sources, Player& player) {
+void GrainOp::GrainFunction::Evaluate(float time, const PortList& sources, EvaluationContext& context) {
+  Player& player = PlayerOf(context);
   GpuResource* source = EvaluateImage(sources, kImageIn, time, player);
   const float strength = EvaluateFloat(sources, kStrength, time, player);
   const float glitch = EvaluateFloat(sources, kGlitch, time, player);

@@ -2,6 +2,7 @@
 
 #include "graph/OperatorRegistry.h"
 #include "image/PostEffectStep.h"
+#include "player/Player.h"
 
 namespace orvane {
 namespace {
@@ -17,7 +18,8 @@ ImageEvalOp::ImageEvalOp() : Operator(kCategoryImage) {
   AddOutput("SceneOut", kPortImage, std::make_unique<ImageEvalFunction>());
 }
 
-void ImageEvalOp::ImageEvalFunction::Evaluate(float time, const PortList& sources, Player& player) {
+void ImageEvalOp::ImageEvalFunction::Evaluate(float time, const PortList& sources, EvaluationContext& context) {
+  Player& player = PlayerOf(context);
   const float start = EvaluateFloat(sources, kStart, time, player);
   const float end = EvaluateFloat(sources, kEnd, time, player);
   if (start <= time && time <= end) EvaluateImage(sources, kImageIn, time, player);

@@ -2,6 +2,7 @@
 
 #include "graph/OperatorRegistry.h"
 #include "graph/Port.h"
+#include "player/Player.h"
 
 namespace orvane {
 namespace {
@@ -15,7 +16,8 @@ ImageGroupOp::ImageGroupOp() : Operator(kCategoryImage) {
   AddOutput("OutImage", kPortImage, std::make_unique<GroupFunction>());
 }
 
-void ImageGroupOp::GroupFunction::Evaluate(float time, const PortList& sources, Player& player) {
+void ImageGroupOp::GroupFunction::Evaluate(float time, const PortList& sources, EvaluationContext& context) {
+  Player& player = PlayerOf(context);
   if (sources.size() <= kInImage) return;
   // A copy: a member's evaluation must not be able to change the list being walked.
   const PortList members = sources[kInImage]->sources;

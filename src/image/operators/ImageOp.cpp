@@ -3,9 +3,9 @@
 #include <cmath>
 #include <limits>
 
-#include "app/Player.h"
 #include "graph/OperatorRegistry.h"
 #include "image/FullScreenPass.h"
+#include "player/Player.h"
 #include "render/Adapter.h"
 #include "render/DrawContext.h"
 #include "render/GpuResource.h"
@@ -77,7 +77,8 @@ void ImageOp::ImageFunction::FitTarget(float width, float height) {
   fitted_ = true;
 }
 
-void ImageOp::ImageFunction::Evaluate(float time, const PortList& sources, Player& player) {
+void ImageOp::ImageFunction::Evaluate(float time, const PortList& sources, EvaluationContext& context) {
+  Player& player = PlayerOf(context);
   const float width = EvaluateFloat(sources, kSizeX, time, player);
   const float height = EvaluateFloat(sources, kSizeY, time, player);
   FitTarget(width, height);

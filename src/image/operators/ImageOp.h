@@ -18,7 +18,7 @@ public:
     ImageFunction(const ImageFunction&) = delete;
     ImageFunction& operator=(const ImageFunction&) = delete;
 
-    void Evaluate(float time, const PortList& sources, Player& player) override;
+    void Evaluate(float time, const PortList& sources, EvaluationContext& context) override;
 
     GpuResource* target = nullptr;  // owned
     float lastWidth = 0.0f;         // the "Size.X" and "Size.Y" the target was made for

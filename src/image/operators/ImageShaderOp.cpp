@@ -1,9 +1,9 @@
 #include "image/operators/ImageShaderOp.h"
 
-#include "app/Player.h"
 #include "graph/OperatorRegistry.h"
 #include "image/FullScreenPass.h"
 #include "image/PostEffectStep.h"
+#include "player/Player.h"
 #include "render/Adapter.h"
 #include "render/ConstantBuffer.h"
 #include "render/ShaderPass.h"
@@ -31,7 +31,8 @@ ImageShaderOp::ShaderFunction::~ShaderFunction() {
   if (pass) DestroyShaderPass(pass);
 }
 
-void ImageShaderOp::ShaderFunction::Evaluate(float time, const PortList& sources, Player& player) {
+void ImageShaderOp::ShaderFunction::Evaluate(float time, const PortList& sources, EvaluationContext& context) {
+  Player& player = PlayerOf(context);
   if (kFilepath < sources.size() && sources[kFilepath]) sources[kFilepath]->Evaluate(time, player);
   const std::string path = player.text;
   // One attempt per path: a file that fails to load is not read again every frame.

@@ -18,7 +18,7 @@ public:
     ShaderFunction(const ShaderFunction&) = delete;
     ShaderFunction& operator=(const ShaderFunction&) = delete;
 
-    void Evaluate(float time, const PortList& sources, Player& player) override;
+    void Evaluate(float time, const PortList& sources, EvaluationContext& context) override;
 
     ShaderPass* pass = nullptr;  // owned; none until a load succeeds
   };

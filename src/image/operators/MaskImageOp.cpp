@@ -1,9 +1,9 @@
 #include "image/operators/MaskImageOp.h"
 
-#include "app/Player.h"
 #include "graph/OperatorRegistry.h"
 #include "image/FullScreenPass.h"
 #include "image/PostEffectStep.h"
+#include "player/Player.h"
 #include "render/Adapter.h"
 #include "render/Sampler.h"
 #include "render/ShaderPass.h"
@@ -27,7 +27,8 @@ MaskImageOp::MaskImageOp() : Operator(kCategoryImage) {
   AddOutput("ImageOut", kPortImage, std::make_unique<MaskFunction>());
 }
 
-void MaskImageOp::MaskFunction::Evaluate(float time, const PortList& sources, Player& player) {
+void MaskImageOp::MaskFunction::Evaluate(float time, const PortList& sources, EvaluationContext& context) {
+  Player& player = PlayerOf(context);
   GpuResource* destination = player.image;
   GpuResource* image = EvaluateConnectedImage(sources, kImageIn, time, player);
   GpuResource* mask = EvaluateConnectedImage(sources, kMask, time, player);

@@ -11,7 +11,7 @@ public:
 
   class MaskFunction final : public Function {
   public:
-    void Evaluate(float time, const PortList& sources, Player& player) override;
+    void Evaluate(float time, const PortList& sources, EvaluationContext& context) override;
 
   private:
     OwnedPass pass_{"mask", {.vertex = "VS", .pixel = "PS"}};

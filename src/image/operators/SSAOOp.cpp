@@ -3,7 +3,8 @@
 #include "graph/OperatorRegistry.h"
 #include "image/PostEffectStep.h"
 #include "image/PostEffects.h"
-#include "scene/GBuffer.h"
+#include "player/GBuffer.h"
+#include "player/Player.h"
 
 namespace orvane {
 namespace {
@@ -25,7 +26,8 @@ SSAOOp::SSAOOp() : Operator(kCategoryImage) {
   AddOutput("ImageOut", kPortImage, std::make_unique<SSAOFunction>());
 }
 
-void SSAOOp::SSAOFunction::Evaluate(float time, const PortList& sources, Player& player) {
+void SSAOOp::SSAOFunction::Evaluate(float time, const PortList& sources, EvaluationContext& context) {
+  Player& player = PlayerOf(context);
   GpuResource* source = EvaluateImage(sources, kImageIn, time, player);
   const float radius = EvaluateFloat(sources, kRadius, time, player);
   const float fadeStart = EvaluateFloat(sources, kFadeStart, time, player);

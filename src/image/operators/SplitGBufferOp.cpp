@@ -1,9 +1,9 @@
 #include "image/operators/SplitGBufferOp.h"
 
-#include "app/Player.h"
 #include "graph/OperatorRegistry.h"
 #include "image/PostEffectStep.h"
-#include "scene/GBuffer.h"
+#include "player/GBuffer.h"
+#include "player/Player.h"
 
 namespace orvane {
 namespace {
@@ -20,7 +20,8 @@ SplitGBufferOp::SplitGBufferOp() : Operator(kCategoryImage) {
   }
 }
 
-void SplitGBufferOp::SplitFunction::Evaluate(float time, const PortList& sources, Player& player) {
+void SplitGBufferOp::SplitFunction::Evaluate(float time, const PortList& sources, EvaluationContext& context) {
+  Player& player = PlayerOf(context);
   EvaluateImage(sources, kInImage, time, player);
   const auto target = static_cast<size_t>(outputIndex);
   player.image = player.gbuffer && target < player.gbuffer->targets.size() ? player.gbuffer->targets[target] : nullptr;

@@ -11,7 +11,7 @@ public:
   class SplitFunction final : public Function {
   public:
     explicit SplitFunction(int32_t target) { outputIndex = target; }
-    void Evaluate(float time, const PortList& sources, Player& player) override;
+    void Evaluate(float time, const PortList& sources, EvaluationContext& context) override;
   };
 };
 

@@ -1,11 +1,11 @@
 #include "image/operators/SpriteOp.h"
 
-#include "app/Player.h"
 #include "graph/OperatorRegistry.h"
 #include "image/ChoiceIndex.h"
 #include "image/FullScreenPass.h"
 #include "image/PostEffectStep.h"
 #include "image/SpritePlacement.h"
+#include "player/Player.h"
 #include "render/Adapter.h"
 #include "render/DrawCall.h"
 #include "render/DrawContext.h"
@@ -50,7 +50,8 @@ SpriteOp::SpriteOp() : Operator(kCategoryImage) {
   AddOutput("ImageOut", kPortImage, std::make_unique<SpriteFunction>());
 }
 
-void SpriteOp::SpriteFunction::Evaluate(float time, const PortList& sources, Player& player) {
+void SpriteOp::SpriteFunction::Evaluate(float time, const PortList& sources, EvaluationContext& context) {
+  Player& player = PlayerOf(context);
   GpuResource* destination = EvaluateImage(sources, kImageIn, time, player);
   GpuResource* texture = EvaluateConnectedImage(sources, kTexture, time, player);
   player.image = destination;

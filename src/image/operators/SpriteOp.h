@@ -15,7 +15,7 @@ public:
 
   class SpriteFunction final : public Function {
   public:
-    void Evaluate(float time, const PortList& sources, Player& player) override;
+    void Evaluate(float time, const PortList& sources, EvaluationContext& context) override;
 
   private:
     RenderStateDesc state_ = SpriteStateDesc();

@@ -3,6 +3,7 @@
 #include "graph/OperatorRegistry.h"
 #include "image/PostEffectStep.h"
 #include "image/PostEffects.h"
+#include "player/Player.h"
 
 namespace orvane {
 namespace {
@@ -17,7 +18,8 @@ ToneMappingOp::ToneMappingOp() : Operator(kCategoryImage) {
   AddOutput("ImageOut", kPortImage, std::make_unique<ToneMappingFunction>());
 }
 
-void ToneMappingOp::ToneMappingFunction::Evaluate(float time, const PortList& sources, Player& player) {
+void ToneMappingOp::ToneMappingFunction::Evaluate(float time, const PortList& sources, EvaluationContext& context) {
+  Player& player = PlayerOf(context);
   GpuResource* source = EvaluateImage(sources, kImageIn, time, player);
   const float exposure = EvaluateFloat(sources, kExposure, time, player);
   ApplyPostEffect(player, source, [&](PostEffects& effects, GpuResource* from, GpuResource* to) {

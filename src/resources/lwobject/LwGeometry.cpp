@@ -1,4 +1,4 @@
-#include "scene/lwobject/LwGeometry.h"
+#include "resources/lwobject/LwGeometry.h"
 
 #include <algorithm>
 #include <cstring>

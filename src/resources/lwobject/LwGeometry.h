@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "scene/lwobject/LwObject.h"
+#include "resources/lwobject/LwObject.h"
 
 namespace orvane {
 

@@ -1,4 +1,4 @@
-#include "scene/lwobject/LwNormals.h"
+#include "resources/lwobject/LwNormals.h"
 
 #include <algorithm>
 #include <array>

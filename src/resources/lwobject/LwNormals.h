@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "scene/lwobject/LwObject.h"
+#include "resources/lwobject/LwObject.h"
 
 namespace orvane {
 

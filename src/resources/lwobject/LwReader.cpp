@@ -1,4 +1,4 @@
-#include "scene/lwobject/LwReader.h"
+#include "resources/lwobject/LwReader.h"
 
 #include <algorithm>
 #include <array>
@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "scene/lwobject/LwByteCursor.h"
-#include "scene/lwobject/LwNormals.h"
+#include "resources/lwobject/LwByteCursor.h"
+#include "resources/lwobject/LwNormals.h"
 
 namespace orvane {
 

@@ -5,7 +5,7 @@
 #include <span>
 #include <string_view>
 
-#include "scene/lwobject/LwObject.h"
+#include "resources/lwobject/LwObject.h"
 
 namespace orvane {
 

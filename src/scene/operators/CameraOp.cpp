@@ -1,7 +1,7 @@
 #include "scene/operators/CameraOp.h"
 
-#include "app/Player.h"
 #include "graph/OperatorRegistry.h"
+#include "player/Player.h"
 #include "scene/SceneInputs.h"
 #include "scene/ScenePlacement.h"
 
@@ -30,7 +30,8 @@ CameraOp::CameraOp() : Operator(kCategoryScene) {
   AddOutput("OutScene", kPortScene, std::make_unique<CamFunction>());
 }
 
-void CameraOp::CamFunction::Evaluate(float time, const PortList& sources, Player& player) {
+void CameraOp::CamFunction::Evaluate(float time, const PortList& sources, EvaluationContext& context) {
+  Player& player = PlayerOf(context);
   const Vector4 eye = EvaluateFloat3(sources, kPositionX, time, player);
   const Vector4 direction = EvaluateFloat3(sources, kDirectionX, time, player);
   const float fov = EvaluateFloat(sources, kFov, time, player);

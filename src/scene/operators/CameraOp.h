@@ -13,7 +13,7 @@ public:
 
   class CamFunction final : public Function {
   public:
-    void Evaluate(float time, const PortList& sources, Player& player) override;
+    void Evaluate(float time, const PortList& sources, EvaluationContext& context) override;
   };
 };
 

@@ -1,6 +1,7 @@
 #include "scene/operators/CubeOp.h"
 
 #include "graph/OperatorRegistry.h"
+#include "player/Player.h"
 #include "scene/MeshBuilder.h"
 #include "scene/SceneInputs.h"
 
@@ -24,7 +25,8 @@ CubeOp::CubeOp() : Operator(kCategoryMesh) {
 
 CubeOp::CubeFunction::CubeFunction() : mesh_(BuildCube, BuiltInMesh::When::kAtFirstDraw) {}
 
-void CubeOp::CubeFunction::Evaluate(float time, const PortList& sources, Player& player) {
+void CubeOp::CubeFunction::Evaluate(float time, const PortList& sources, EvaluationContext& context) {
+  Player& player = PlayerOf(context);
   EvaluateFloat3(sources, kSizeX, time, player);
   mesh_.Draw(player);
 }

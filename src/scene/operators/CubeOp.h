@@ -13,7 +13,7 @@ public:
   class CubeFunction final : public Function {
   public:
     CubeFunction();
-    void Evaluate(float time, const PortList& sources, Player& player) override;
+    void Evaluate(float time, const PortList& sources, EvaluationContext& context) override;
 
   private:
     BuiltInMesh mesh_;

@@ -1,6 +1,7 @@
 #include "scene/operators/CylinderOp.h"
 
 #include "graph/OperatorRegistry.h"
+#include "player/Player.h"
 #include "scene/MeshBuilder.h"
 
 namespace orvane {
@@ -15,6 +16,6 @@ CylinderOp::CylinderOp() : Operator(kCategoryMesh) { AddOutput("OutScene", kPort
 
 CylinderOp::CylinderFunction::CylinderFunction() : mesh_(BuildCylinder, BuiltInMesh::When::kAtCreation) {}
 
-void CylinderOp::CylinderFunction::Evaluate(float, const PortList&, Player& player) { mesh_.Draw(player); }
+void CylinderOp::CylinderFunction::Evaluate(float, const PortList&, EvaluationContext& context) { mesh_.Draw(PlayerOf(context)); }
 
 }  // namespace orvane

@@ -12,7 +12,7 @@ public:
   class CylinderFunction final : public Function {
   public:
     CylinderFunction();
-    void Evaluate(float time, const PortList& sources, Player& player) override;
+    void Evaluate(float time, const PortList& sources, EvaluationContext& context) override;
 
   private:
     BuiltInMesh mesh_;

@@ -1,7 +1,7 @@
 #include "scene/operators/DirLightOp.h"
 
-#include "app/Player.h"
 #include "graph/OperatorRegistry.h"
+#include "player/Player.h"
 #include "scene/LightLists.h"
 
 namespace orvane {
@@ -26,7 +26,8 @@ DirLightOp::DirLightOp() : Operator(kCategoryScene) {
   AddOutput("OutScene", kPortScene, std::make_unique<DirLightFunction>());
 }
 
-void DirLightOp::DirLightFunction::Evaluate(float time, const PortList& sources, Player& player) {
+void DirLightOp::DirLightFunction::Evaluate(float time, const PortList& sources, EvaluationContext& context) {
+  Player& player = PlayerOf(context);
   DirLightRecord light;
   // The second component comes from "Direction.Z" and the third from "Direction.Y": documents
   // are written with this swizzle.

@@ -1,6 +1,7 @@
 #include "scene/operators/DomeOp.h"
 
 #include "graph/OperatorRegistry.h"
+#include "player/Player.h"
 #include "scene/MeshBuilder.h"
 
 namespace orvane {
@@ -14,6 +15,6 @@ DomeOp::DomeOp() : Operator(kCategoryMesh) { AddOutput("OutScene", kPortScene, s
 
 DomeOp::DomeFunction::DomeFunction() : mesh_(BuildDome, BuiltInMesh::When::kAtCreation) {}
 
-void DomeOp::DomeFunction::Evaluate(float, const PortList&, Player& player) { mesh_.Draw(player); }
+void DomeOp::DomeFunction::Evaluate(float, const PortList&, EvaluationContext& context) { mesh_.Draw(PlayerOf(context)); }
 
 }  // namespace orvane

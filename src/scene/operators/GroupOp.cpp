@@ -2,6 +2,7 @@
 
 #include "graph/OperatorRegistry.h"
 #include "graph/Port.h"
+#include "player/Player.h"
 
 namespace orvane {
 namespace {
@@ -15,7 +16,8 @@ GroupOp::GroupOp() : Operator(kCategoryScene) {
   AddOutput("OutScene", kPortScene, std::make_unique<GroupFunction>());
 }
 
-void GroupOp::GroupFunction::Evaluate(float time, const PortList& sources, Player& player) {
+void GroupOp::GroupFunction::Evaluate(float time, const PortList& sources, EvaluationContext& context) {
+  Player& player = PlayerOf(context);
   if (sources.size() <= kInScene) return;
   // A copy: a member's evaluation must not be able to change the list being walked.
   const PortList members = sources[kInScene]->sources;

@@ -1,13 +1,13 @@
 #include "scene/operators/LWOOp.h"
 
-#include "app/Player.h"
 #include "graph/OperatorRegistry.h"
+#include "player/Player.h"
 #include "render/Adapter.h"
 #include "render/GpuResource.h"
 #include "resources/ResourceLoader.h"
+#include "resources/lwobject/LwGeometry.h"
+#include "resources/lwobject/LwObject.h"
 #include "scene/SceneRenderer.h"
-#include "scene/lwobject/LwGeometry.h"
-#include "scene/lwobject/LwObject.h"
 
 namespace orvane {
 namespace {
@@ -41,7 +41,8 @@ void LWOOp::LWOFunction::Build(const std::string& path) {
   FinishGeometry(geometry);
 }
 
-void LWOOp::LWOFunction::Evaluate(float time, const PortList& sources, Player& player) {
+void LWOOp::LWOFunction::Evaluate(float time, const PortList& sources, EvaluationContext& context) {
+  Player& player = PlayerOf(context);
   sources[kFilepath]->Evaluate(time, player);
   // Without a device nothing can be made; the path is tried again once there is one.
   if (!player.renderer || currentAdapter == nullptr) return;

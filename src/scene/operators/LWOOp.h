@@ -15,7 +15,7 @@ public:
   class LWOFunction final : public Function {
   public:
     ~LWOFunction() override;
-    void Evaluate(float time, const PortList& sources, Player& player) override;
+    void Evaluate(float time, const PortList& sources, EvaluationContext& context) override;
 
     Geometry geometry;  // owned; empty until a file loads
 

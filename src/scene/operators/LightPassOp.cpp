@@ -1,7 +1,8 @@
 #include "scene/operators/LightPassOp.h"
 
-#include "app/Player.h"
 #include "graph/OperatorRegistry.h"
+#include "player/GBuffer.h"
+#include "player/Player.h"
 #include "render/Adapter.h"
 #include "render/ConstantBuffer.h"
 #include "render/DrawCall.h"
@@ -14,7 +15,6 @@
 #include "render/ShaderPass.h"
 #include "render/TargetSet.h"
 #include "resources/ResourceLoader.h"
-#include "scene/GBuffer.h"
 #include "scene/LightLists.h"
 #include "scene/LightVolume.h"
 #include "scene/SceneRenderer.h"
@@ -228,7 +228,8 @@ void LightPassOp::LightPassFunction::LoadPasses(float time, const PortList& sour
   dirty = false;
 }
 
-void LightPassOp::LightPassFunction::Evaluate(float time, const PortList& sources, Player& player) {
+void LightPassOp::LightPassFunction::Evaluate(float time, const PortList& sources, EvaluationContext& context) {
+  Player& player = PlayerOf(context);
   // Without a renderer (no GPU) the scene still runs, so its lights are still listed.
   if (!player.renderer || !player.gbuffer) {
     sources[kSceneIn]->Evaluate(time, player);

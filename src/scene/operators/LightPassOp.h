@@ -4,6 +4,7 @@
 
 namespace orvane {
 
+class Player;
 class ShaderPass;
 
 // The deferred lighting of a scene: draws the scene into the G-buffer (its lights fill the
@@ -21,7 +22,7 @@ public:
     LightPassFunction(const LightPassFunction&) = delete;
     LightPassFunction& operator=(const LightPassFunction&) = delete;
 
-    void Evaluate(float time, const PortList& sources, Player& player) override;
+    void Evaluate(float time, const PortList& sources, EvaluationContext& context) override;
 
     // Loaded from the "PointLight" and "DirLight" paths on the first evaluation; null when a
     // path does not load (that kind of light is then not drawn).

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "app/Player.h"
 #include "graph/OperatorRegistry.h"
+#include "player/Player.h"
 #include "scene/SceneInputs.h"
 #include "scene/SceneStateScope.h"
 
@@ -56,7 +56,8 @@ MaterialOp::MaterialOp() : Operator(kCategoryScene) {
   AddOutput("SceneOut", kPortScene, std::make_unique<MaterialFunction>());
 }
 
-void MaterialOp::MaterialFunction::Evaluate(float time, const PortList& sources, Player& player) {
+void MaterialOp::MaterialFunction::Evaluate(float time, const PortList& sources, EvaluationContext& context) {
+  Player& player = PlayerOf(context);
   const MaterialScope restoreMaterial(player);
   SetColor(player.baseColor, EvaluateFloat3(sources, kColorR, time, player), 0.0f);
   SetColor(player.specularColor, EvaluateFloat3(sources, kSpecularR, time, player), 0.0f);

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/Player.h"
 #include "graph/OperatorRegistry.h"
+#include "player/Player.h"
 #include "render/ShaderPass.h"
 #include "scene/InputNumbers.h"
 #include "scene/ParticleRenderer.h"
@@ -88,7 +88,8 @@ ParticleSettings ParticleSystemOp::ParticleFunction::ReadSettings(float time, co
   return s;
 }
 
-void ParticleSystemOp::ParticleFunction::Evaluate(float time, const PortList& sources, Player& player) {
+void ParticleSystemOp::ParticleFunction::Evaluate(float time, const PortList& sources, EvaluationContext& context) {
+  Player& player = PlayerOf(context);
   // A positive seed restarts the shared generator every frame: the same numbers each frame.
   const int32_t seed = TruncatedInt(EvaluateFloat(sources, kSeed, time, player));
   if (seed > 0) RuntimeSrand(static_cast<uint32_t>(seed));

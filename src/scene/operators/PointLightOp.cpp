@@ -1,7 +1,7 @@
 #include "scene/operators/PointLightOp.h"
 
-#include "app/Player.h"
 #include "graph/OperatorRegistry.h"
+#include "player/Player.h"
 #include "scene/LightLists.h"
 
 namespace orvane {
@@ -24,7 +24,8 @@ PointLightOp::PointLightOp() : Operator(kCategoryScene) {
   AddOutput("OutScene", kPortScene, std::make_unique<PointLightFunction>());
 }
 
-void PointLightOp::PointLightFunction::Evaluate(float time, const PortList& sources, Player& player) {
+void PointLightOp::PointLightFunction::Evaluate(float time, const PortList& sources, EvaluationContext& context) {
+  Player& player = PlayerOf(context);
   Vector4 local;
   local.x = EvaluateFloat(sources, kPositionX, time, player);
   local.y = EvaluateFloat(sources, kPositionY, time, player);

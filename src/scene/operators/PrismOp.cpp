@@ -1,6 +1,7 @@
 #include "scene/operators/PrismOp.h"
 
 #include "graph/OperatorRegistry.h"
+#include "player/Player.h"
 #include "scene/MeshBuilder.h"
 
 namespace orvane {
@@ -15,6 +16,6 @@ PrismOp::PrismOp() : Operator(kCategoryMesh) { AddOutput("OutScene", kPortScene,
 
 PrismOp::PrismFunction::PrismFunction() : mesh_(BuildPrism, BuiltInMesh::When::kAtCreation) {}
 
-void PrismOp::PrismFunction::Evaluate(float, const PortList&, Player& player) { mesh_.Draw(player); }
+void PrismOp::PrismFunction::Evaluate(float, const PortList&, EvaluationContext& context) { mesh_.Draw(PlayerOf(context)); }
 
 }  // namespace orvane

@@ -12,7 +12,7 @@ public:
   class PrismFunction final : public Function {
   public:
     PrismFunction();
-    void Evaluate(float time, const PortList& sources, Player& player) override;
+    void Evaluate(float time, const PortList& sources, EvaluationContext& context) override;
 
   private:
     BuiltInMesh mesh_;

@@ -1,6 +1,7 @@
 #include "scene/operators/QuadOp.h"
 
 #include "graph/OperatorRegistry.h"
+#include "player/Player.h"
 #include "scene/MeshBuilder.h"
 
 namespace orvane {
@@ -14,6 +15,6 @@ QuadOp::QuadOp() : Operator(kCategoryMesh) { AddOutput("OutScene", kPortScene, s
 
 QuadOp::QuadFunction::QuadFunction() : mesh_(BuildQuad, BuiltInMesh::When::kAtCreation) {}
 
-void QuadOp::QuadFunction::Evaluate(float, const PortList&, Player& player) { mesh_.Draw(player); }
+void QuadOp::QuadFunction::Evaluate(float, const PortList&, EvaluationContext& context) { mesh_.Draw(PlayerOf(context)); }
 
 }  // namespace orvane

@@ -12,7 +12,7 @@ public:
   class QuadFunction final : public Function {
   public:
     QuadFunction();
-    void Evaluate(float time, const PortList& sources, Player& player) override;
+    void Evaluate(float time, const PortList& sources, EvaluationContext& context) override;
 
   private:
     BuiltInMesh mesh_;

@@ -1,7 +1,7 @@
 #include "scene/operators/RayMarchingOp.h"
 
-#include "app/Player.h"
 #include "graph/OperatorRegistry.h"
+#include "player/Player.h"
 #include "render/Adapter.h"
 #include "render/ConstantBuffer.h"
 #include "render/DrawContext.h"
@@ -77,7 +77,8 @@ void RayMarchingOp::RayMarchFunction::SetMarchConstants(float time, const PortLi
   constants->EndUpdate();
 }
 
-void RayMarchingOp::RayMarchFunction::Evaluate(float time, const PortList& sources, Player& player) {
+void RayMarchingOp::RayMarchFunction::Evaluate(float time, const PortList& sources, EvaluationContext& context) {
+  Player& player = PlayerOf(context);
   sources[kFilepath]->Evaluate(time, player);
   const std::string path = player.text;
   if (!player.renderer) return;

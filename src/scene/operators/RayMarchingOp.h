@@ -5,6 +5,7 @@
 
 namespace orvane {
 
+class Player;
 class ShaderPass;
 
 // Draws a document-named shader over the output rectangle into the G-buffer: the shader finds
@@ -17,7 +18,7 @@ public:
   class RayMarchFunction final : public Function {
   public:
     ~RayMarchFunction() override;
-    void Evaluate(float time, const PortList& sources, Player& player) override;
+    void Evaluate(float time, const PortList& sources, EvaluationContext& context) override;
 
     ShaderPass* pass = nullptr;  // owned; none until a load succeeds
 

@@ -1,8 +1,8 @@
 #include "scene/operators/RepeatOp.h"
 
-#include "app/Player.h"
 #include "graph/OperatorRegistry.h"
-#include "scene/DrawBudget.h"
+#include "player/DrawBudget.h"
+#include "player/Player.h"
 #include "scene/InputNumbers.h"
 #include "scene/SceneInputs.h"
 #include "scene/ScenePlacement.h"
@@ -45,7 +45,8 @@ RepeatOp::RepeatOp() : Operator(kCategoryScene) {
   AddOutput("OutScene", kPortScene, std::make_unique<RepeatFunction>());
 }
 
-void RepeatOp::RepeatFunction::Evaluate(float time, const PortList& sources, Player& player) {
+void RepeatOp::RepeatFunction::Evaluate(float time, const PortList& sources, EvaluationContext& context) {
+  Player& player = PlayerOf(context);
   const float timeOffset = EvaluateFloat(sources, kTimeOffset, time, player);
   const int32_t count = TruncatedCount(EvaluateFloat(sources, kCount, time, player), kMaxSceneCopies);
   const Vector4 position = EvaluateFloat3(sources, kPositionX, time, player);

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <random>
 
-#include "app/Player.h"
 #include "graph/OperatorRegistry.h"
-#include "scene/DrawBudget.h"
+#include "player/DrawBudget.h"
+#include "player/Player.h"
 #include "scene/InputNumbers.h"
 #include "scene/ReplicaFrame.h"
 #include "scene/SceneInputs.h"
@@ -84,7 +84,8 @@ ReplicateOp::ReplicateOp() : Operator(kCategoryScene) {
 // The inputs are read in the order the layout needs them, and the numbers are drawn per copy in
 // a fixed order ("Point" u1 u2 u3; ua ub uc; ud only when SizeRandom >= 0; ue uf ug), so that a
 // seed names one layout.
-void ReplicateOp::ReplicateFunction::Evaluate(float time, const PortList& sources, Player& player) {
+void ReplicateOp::ReplicateFunction::Evaluate(float time, const PortList& sources, EvaluationContext& context) {
+  Player& player = PlayerOf(context);
   Layout layout{};
   layout.count = TruncatedCount(EvaluateFloat(sources, kCount, time, player), kMaxSceneCopies);
   if (layout.count < 1) return;

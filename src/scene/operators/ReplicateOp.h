@@ -12,7 +12,7 @@ public:
 
   class ReplicateFunction final : public Function {
   public:
-    void Evaluate(float time, const PortList& sources, Player& player) override;
+    void Evaluate(float time, const PortList& sources, EvaluationContext& context) override;
   };
 };
 

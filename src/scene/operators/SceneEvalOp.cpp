@@ -1,6 +1,7 @@
 #include "scene/operators/SceneEvalOp.h"
 
 #include "graph/OperatorRegistry.h"
+#include "player/Player.h"
 #include "scene/SceneInputs.h"
 
 namespace orvane {
@@ -16,7 +17,8 @@ SceneEvalOp::SceneEvalOp() : Operator(kCategoryScene) {
   AddOutput("SceneOut", kPortScene, std::make_unique<SceneEvalFunction>());
 }
 
-void SceneEvalOp::SceneEvalFunction::Evaluate(float time, const PortList& sources, Player& player) {
+void SceneEvalOp::SceneEvalFunction::Evaluate(float time, const PortList& sources, EvaluationContext& context) {
+  Player& player = PlayerOf(context);
   const float start = EvaluateFloat(sources, kStart, time, player);
   const float end = EvaluateFloat(sources, kEnd, time, player);
   if (start <= time && time <= end) EvaluateScene(sources, kSceneIn, time, player);

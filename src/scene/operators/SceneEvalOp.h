@@ -11,7 +11,7 @@ public:
 
   class SceneEvalFunction final : public Function {
   public:
-    void Evaluate(float time, const PortList& sources, Player& player) override;
+    void Evaluate(float time, const PortList& sources, EvaluationContext& context) override;
   };
 };
 

@@ -1,6 +1,7 @@
 #include "scene/operators/SphereOp.h"
 
 #include "graph/OperatorRegistry.h"
+#include "player/Player.h"
 #include "scene/MeshBuilder.h"
 
 namespace orvane {
@@ -14,6 +15,6 @@ SphereOp::SphereOp() : Operator(kCategoryMesh) { AddOutput("OutScene", kPortScen
 
 SphereOp::SphereFunction::SphereFunction() : mesh_(BuildSphere, BuiltInMesh::When::kAtCreation) {}
 
-void SphereOp::SphereFunction::Evaluate(float, const PortList&, Player& player) { mesh_.Draw(player); }
+void SphereOp::SphereFunction::Evaluate(float, const PortList&, EvaluationContext& context) { mesh_.Draw(PlayerOf(context)); }
 
 }  // namespace orvane

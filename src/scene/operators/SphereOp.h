@@ -12,7 +12,7 @@ public:
   class SphereFunction final : public Function {
   public:
     SphereFunction();
-    void Evaluate(float time, const PortList& sources, Player& player) override;
+    void Evaluate(float time, const PortList& sources, EvaluationContext& context) override;
 
   private:
     BuiltInMesh mesh_;

@@ -1,7 +1,7 @@
 #include "scene/operators/TextureOp.h"
 
-#include "app/Player.h"
 #include "graph/OperatorRegistry.h"
+#include "player/Player.h"
 #include "render/Adapter.h"
 #include "resources/ResourceLoader.h"
 
@@ -18,7 +18,8 @@ TextureOp::TextureOp() : Operator(kCategoryImage) {
 
 // A path is tried once: one that fails to load is not read again until the path changes, and
 // the image register then holds no image (or the last one that loaded).
-void TextureOp::TextureFunction::Evaluate(float time, const PortList& sources, Player& player) {
+void TextureOp::TextureFunction::Evaluate(float time, const PortList& sources, EvaluationContext& context) {
+  Player& player = PlayerOf(context);
   sources[kFilepath]->Evaluate(time, player);
   const std::string& path = player.text;
   // Without a device nothing can be made; the path is tried again once there is one.

@@ -15,7 +15,7 @@ public:
 
   class TextureFunction final : public Function {
   public:
-    void Evaluate(float time, const PortList& sources, Player& player) override;
+    void Evaluate(float time, const PortList& sources, EvaluationContext& context) override;
 
     GpuResource* texture = nullptr;  // the loader's cache owns it
     std::string lastPath;            // tried already, loaded or not

@@ -1,7 +1,7 @@
 #include "scene/operators/TransformOp.h"
 
-#include "app/Player.h"
 #include "graph/OperatorRegistry.h"
+#include "player/Player.h"
 #include "scene/SceneInputs.h"
 #include "scene/ScenePlacement.h"
 #include "scene/SceneStateScope.h"
@@ -27,7 +27,8 @@ TransformOp::TransformOp() : Operator(kCategoryScene) {
   AddOutput("OutScene", kPortScene, std::make_unique<TransformFunction>());
 }
 
-void TransformOp::TransformFunction::Evaluate(float time, const PortList& sources, Player& player) {
+void TransformOp::TransformFunction::Evaluate(float time, const PortList& sources, EvaluationContext& context) {
+  Player& player = PlayerOf(context);
   const Vector4 position = EvaluateFloat3(sources, kPositionX, time, player);
   const Vector4 rotation = EvaluateFloat3(sources, kRotationX, time, player);
   const Vector4 scale = EvaluateFloat3(sources, kScaleX, time, player);
