@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "app/Inspect.h"
+#include "dev/LiveEditing.h"
 #include "dev/LiveReload.h"
 #include "player/Player.h"
 #include "render/Adapter.h"
@@ -26,6 +27,7 @@ PlaybackSession::PlaybackSession(const CommandLine& line, Player& player, Screen
   if ((profile_ || dev_) && !screen_.adapter->profiler) screen_.adapter->profiler = std::make_unique<GpuProfiler>();
   if (!dev_) return;
   reload_ = std::make_unique<LiveReload>(player_);
+  editing_ = std::make_unique<LiveEditing>(player_);
   overlay_ = std::make_unique<Overlay>(screen_.window, screen_.adapter->context, OverlaySettingsFile());
   SDL_ShowCursor(SDL_ENABLE);
   RunCheck();
@@ -81,6 +83,7 @@ void PlaybackSession::BeforeFrame() {
     // A rebuilt graph may change what --check finds.
     if (reload_->rebuilds() != rebuildsSeen_) {
       rebuildsSeen_ = reload_->rebuilds();
+      if (editing_) editing_->GraphRebuilt();
       RunCheck();
     }
   }

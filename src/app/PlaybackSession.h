@@ -15,6 +15,7 @@
 
 namespace orvane {
 
+class LiveEditing;
 class LiveReload;
 class Player;
 class Screen;
@@ -41,6 +42,8 @@ public:
   // What the last check of the demo found, a line each (development mode).
   const std::vector<std::string>& checkFindings() const { return checkFindings_; }
   LiveReload* reload() { return reload_.get(); }
+  // Live overrides of the playing demo (development mode).
+  LiveEditing* editing() { return editing_.get(); }
 
 private:
   using Clock = std::chrono::steady_clock;
@@ -56,6 +59,7 @@ private:
   OverlayStats stats_;
   std::unique_ptr<Overlay> overlay_;
   std::unique_ptr<LiveReload> reload_;
+  std::unique_ptr<LiveEditing> editing_;
   size_t rebuildsSeen_ = 0;
   std::vector<std::string> checkFindings_;
   Clock::time_point frameStart_{};

@@ -1,0 +1,67 @@
+#pragma once
+// Live overrides on the playing demo, as the inspector and OSC use them: each change goes to the
+// player's running graph, is kept across live reloads, and is saved into the document on request.
+// Messages go to stderr as one "orvane: ..." line each and are kept for the overlay.
+//   orvane: saved demo.opr (N values)
+//   orvane: not saved: OP/PORT is animated
+//   orvane: not saved: MESSAGE
+//   orvane: override of OP/PORT dropped: the reloaded graph has no such unconnected input
+
+#include <cstddef>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "dev/LiveOverrides.h"
+
+namespace orvane {
+
+class Player;
+
+class LiveEditing {
+public:
+  // Writes values into the document file: nothing, or why it could not.
+  using DocumentWriter =
+      std::function<std::optional<std::string>(const std::filesystem::path&, const std::vector<ValueToStore>&)>;
+
+  explicit LiveEditing(Player& player, std::filesystem::path document = "demo.opr");
+  LiveEditing(Player& player, std::filesystem::path document, DocumentWriter writer);
+
+  // The reason when refused; nothing changes then.
+  std::optional<std::string> Set(InputAddress at, OverrideValue value);
+  bool Release(InputAddress at);
+  size_t ReleaseAll();
+  bool Undo();
+  bool Redo();
+  // Saves every override of an input without a curve into the document (see LiveOverrides::Save)
+  // and reports it; true when the document was written.
+  bool Save();
+  // To be called once the player's graph was rebuilt (live reload).
+  void GraphRebuilt();
+
+  // The value the float input gives at `time`, overridden or not (a connected input evaluates its
+  // source); the registers are left as they were.
+  float FloatNow(InputAddress at, float time);
+
+  const LiveOverrides& overrides() const { return overrides_; }
+  const std::filesystem::path& document() const { return document_; }
+  // The latest lines printed, newest last (at most 8).
+  const std::deque<std::string>& messages() const { return messages_; }
+  // How many times the document was written.
+  size_t saves() const { return saves_; }
+
+private:
+  void Report(std::string line);
+
+  Player& player_;
+  std::filesystem::path document_;
+  DocumentWriter writer_;
+  LiveOverrides overrides_;
+  std::deque<std::string> messages_;
+  size_t saves_ = 0;
+};
+
+}  // namespace orvane
