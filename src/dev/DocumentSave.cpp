@@ -161,9 +161,69 @@ void SetInTree(DataNode& root, const StoredValue& value, const std::string& read
   node->SetValue(reinterpret_cast<const uint8_t*>(read.data()), static_cast<int32_t>(read.size()), ValueKind::Text);
 }
 
-}  // namespace
+// One value per input, where its first value stood: a later value for an input replaces an earlier.
+std::vector<StoredValue> LastValuePerInput(std::span<const StoredValue> values) {
+  const DataNode::KeyLess less;
+  std::vector<StoredValue> kept;
+  for (const StoredValue& value : values) {
+    const DataNode::Key key{value.inputName, 0};
+    const auto same = std::find_if(kept.begin(), kept.end(), [&](const StoredValue& earlier) {
+      const DataNode::Key earlierKey{earlier.inputName, 0};
+      return earlier.operatorIndex == value.operatorIndex && earlier.inputIndex == value.inputIndex &&
+             !less(key, earlierKey) && !less(earlierKey, key);
+    });
+    if (same != kept.end()) {
+      same->value = value.value;
+    } else {
+      kept.push_back(value);
+    }
+  }
+  return kept;
+}
 
-StoreResult StoreValuesInText(std::string_view text, std::span<const StoredValue> values) {
+// The text with all the edits made, each planned on the text as it is; none when two overlap.
+std::optional<std::string> AppliedTogether(std::string_view text, std::vector<Edit> edits) {
+  std::stable_sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) { return a.at < b.at; });
+  std::string out;
+  size_t done = 0;
+  for (const Edit& edit : edits) {
+    if (edit.at < done) return std::nullopt;
+    out += text.substr(done, edit.at - done);
+    out += edit.insert;
+    done = edit.at + edit.erase;
+  }
+  out += text.substr(done);
+  return out;
+}
+
+// All values in one go: planned on the text as it is, made together and checked once. Fails (and
+// stores nothing) when any edit does not give the tree it must.
+bool StoreAllAtOnce(std::string_view text, const std::vector<StoredValue>& values, StoreResult& result) {
+  ParsedText parsed(text);
+  std::vector<Edit> edits;
+  std::vector<const StoredValue*> planned;
+  std::vector<std::string> notStored;
+  for (const StoredValue& value : values) {
+    Plan plan = PlanEdit(text, parsed, value);
+    if (plan.edit) {
+      edits.push_back(std::move(*plan.edit));
+      planned.push_back(&value);
+    } else {
+      notStored.push_back(std::move(plan.whyNot));
+    }
+  }
+  for (const StoredValue* value : planned) SetInTree(*parsed.root, *value, ValueText(*value));
+  std::optional<std::string> edited = AppliedTogether(text, edits);
+  if (!edited || !SameTree(*parsed.root, *ParsedText(*edited).root)) return false;
+  result.text = std::move(*edited);
+  result.stored = static_cast<int32_t>(edits.size());
+  result.notStored = std::move(notStored);
+  return true;
+}
+
+// One value at a time, each edit checked on its own: the values whose edit would change anything
+// else are left out.
+StoreResult StoreOneByOne(std::string_view text, const std::vector<StoredValue>& values) {
   StoreResult result{std::string(text), 0, {}};
   auto current = std::make_unique<ParsedText>(result.text);
   for (const StoredValue& value : values) {
@@ -186,6 +246,15 @@ StoreResult StoreValuesInText(std::string_view text, std::span<const StoredValue
     ++result.stored;
   }
   return result;
+}
+
+}  // namespace
+
+StoreResult StoreValuesInText(std::string_view text, std::span<const StoredValue> values) {
+  const std::vector<StoredValue> kept = LastValuePerInput(values);
+  StoreResult result;
+  if (StoreAllAtOnce(text, kept, result)) return result;
+  return StoreOneByOne(text, kept);
 }
 
 namespace {

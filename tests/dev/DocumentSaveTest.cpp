@@ -196,20 +196,31 @@ TEST(DocumentSave, EveryFloatIsWrittenSoThatItReadsBackAsTheSameBits) {
   }
 }
 
-TEST(DocumentSave, ImpossibleValuesLeaveTheTextAsItWas) {
+TEST(DocumentSave, ImpossibleValuesLeaveTheTextAsItWasForThem) {
   // The quoted name that its line ends would swallow an inserted ": value": the edit would make a
-  // new node, so it is refused.
+  // new node, so it is refused, and the other values are stored.
   const std::string document =
       "operator;\noperator[] { type: TestSaveTarget; }\noperator[] { type: Sin; input[2] { \"Frequency\n} }\n";
   const StoreResult result =
       StoreValuesInText(document, std::vector{Number(0, 0, "In", 1.0f), Words(1, 2, "Path", std::string("a\0b", 3)),
-                                              Number(2, 2, "Frequency", 8.0f)});
-  EXPECT_EQ(result.text, document);
-  EXPECT_EQ(result.stored, 0);
+                                              Number(2, 2, "Frequency", 8.0f), Number(2, 1, "Amplitude", 3.0f)});
+  EXPECT_EQ(result.text,
+            "operator;\noperator[] { type: TestSaveTarget; }\n"
+            "operator[] { type: Sin; input[2] { \"Frequency\n} input[1] { Amplitude: 3; } }\n");
+  EXPECT_EQ(result.stored, 1);
   EXPECT_EQ(result.notStored,
             (std::vector<std::string>{"0/In: the entry of operator 0 has no block",
                                       "1/Path: a text with a NUL byte cannot be stored",
                                       "2/Frequency: the value could not be written without changing others"}));
+}
+
+TEST(DocumentSave, ALaterValueForTheSameInputWinsWhereTheFirstStood) {
+  const std::string document = "operator { type: FinalOutput; }\noperator[] { type: Sin; }\n";
+  const StoreResult result = StoreValuesInText(
+      document, std::vector{Number(1, 2, "Frequency", 1.0f), Number(1, 3, "Phase", 2.0f), Number(1, 2, "frequency", 5.0f)});
+  EXPECT_EQ(result.text,
+            "operator { type: FinalOutput; }\noperator[] { type: Sin; input[2] { Frequency: 5; } input[3] { Phase: 2; } }\n");
+  EXPECT_EQ(result.stored, 2);
 }
 
 std::string ReadFile(const std::filesystem::path& path) {
