@@ -30,11 +30,14 @@ struct StoreResult {
   std::vector<std::string> notStored;
 };
 
-// Writes each value into `text` in turn (a later value for the same input wins): the value token of
-// the statement the loader reads is replaced (a variable's name by the literal), a missing entry
+// Writes the values into `text` (a later value for the same input wins): the value token of the
+// statement the loader reads is replaced (a variable's name by the literal), a missing entry
 // inserted ("Name: value;" inside an existing "input[k] { }", else "input[k] { Name: value; }"
-// at the end of the operator's block). Numbers are written as the shortest text that reads back as
-// the same float, texts quoted with the format's escapes.
+// at the end of the operator's block, on a line of its own when the block's "}" stands on one).
+// Numbers are written as the shortest text that reads back as the same float, texts quoted with the
+// format's escapes. The edited text is parsed again: an edit that would change anything but its
+// value in the tree the player loads is not made ("OP/PORT: the value could not be written
+// without changing others").
 StoreResult StoreValuesInText(std::string_view text, std::span<const StoredValue> values);
 
 struct SaveResult {
