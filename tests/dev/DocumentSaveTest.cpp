@@ -9,12 +9,15 @@
 #include <fstream>
 #include <iterator>
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "graph/GraphLoader.h"
+#include "document/TextFormat.h"
 #include "graph/OperatorRegistry.h"
 #include "support/DocumentText.h"
+#include "support/GarbageDocuments.h"
 #include "support/TempFolder.h"
 
 namespace orvane {
@@ -221,6 +224,29 @@ TEST(DocumentSave, ALaterValueForTheSameInputWinsWhereTheFirstStood) {
   EXPECT_EQ(result.text,
             "operator { type: FinalOutput; }\noperator[] { type: Sin; input[2] { Frequency: 5; } input[3] { Phase: 2; } }\n");
   EXPECT_EQ(result.stored, 2);
+}
+
+TEST(DocumentSave, InHostileDocumentsOnlyTheStoredValuesChange) {
+  std::mt19937 random(23);
+  const std::vector<StoredValue> values{Number(1, 2, "Frequency", 3.5f), Words(1, 0, "Value", "x y"),
+                                        Number(2, 1, "Amplitude", -2.0f), Number(1, 4, "offset", 0.5f)};
+  for (int round = 0; round < 300; ++round) {
+    const std::string text = "operator { type: FinalOutput; }\noperator[] { type: Sin; " +
+                             testing::RandomDocument(random, 120) + "\n" + testing::RandomDocument(random, 60);
+    const StoreResult result = StoreValuesInText(text, values);
+    EXPECT_EQ(static_cast<size_t>(result.stored) + result.notStored.size(), values.size());
+    const auto expected = testing::ParseText(text);
+    for (const StoredValue& value : values) {
+      if (WasLeftOut(value, result.notStored)) continue;
+      const std::string read = std::holds_alternative<float>(value.value) ? FormatFloat(std::get<float>(value.value))
+                                                                          : std::get<std::string>(value.value);
+      expected->FindChild("operator", value.operatorIndex, true)
+          ->FindChild("input", value.inputIndex, true)
+          ->FindChild(value.inputName, 0, true)
+          ->SetValue(reinterpret_cast<const uint8_t*>(read.data()), static_cast<int32_t>(read.size()), ValueKind::Text);
+    }
+    ASSERT_EQ(testing::ParseAndDump(result.text), testing::DumpText(*expected)) << text;
+  }
 }
 
 std::string ReadFile(const std::filesystem::path& path) {
