@@ -1,10 +1,12 @@
 #include "document/DocumentParser.h"
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <vector>
 
+#include "document/DocumentLayout.h"
 #include "document/NumberParsing.h"
 
 namespace orvane {
@@ -13,12 +15,6 @@ namespace {
 constexpr char kEndOfFileMark = 0x1A;
 
 bool IsWhitespace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
-bool IsDelimiter(char c, Delimiters delimiters) {
-  if (static_cast<uint8_t>(c) <= 0x20) return true;
-  const char* set = delimiters == Delimiters::Name ? ":;*@$[]{}" : ";{}";
-  return std::strchr(set, c) != nullptr;
-}
 
 int HexDigitValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -81,6 +77,35 @@ std::string ReadHexBlob(const char*& cursor) {
   return bytes;
 }
 
+// What a parse with a layout records; each does nothing without one.
+size_t OffsetOf(const char* cursor, const ParseContext& context) {
+  return static_cast<size_t>(cursor - context.textStart);
+}
+
+void RecordValue(const DataNode& node, const char* begin, const char* end, bool fromVariable,
+                 const ParseContext& context) {
+  if (context.layout == nullptr) return;
+  NodeLayout& layout = context.layout->nodes[&node];
+  layout.value = TextSpan{OffsetOf(begin, context), OffsetOf(end, context)};
+  layout.valueFromVariable = fromVariable;
+}
+
+void RecordName(const DataNode& node, const char* afterName, const ParseContext& context) {
+  if (context.layout != nullptr) context.layout->nodes[&node].afterName = OffsetOf(afterName, context);
+}
+
+void RecordBlockOpen(const DataNode& node, const char* open, const ParseContext& context) {
+  if (context.layout == nullptr) return;
+  const size_t offset = OffsetOf(open, context);
+  context.layout->nodes[&node].blocks.push_back(BlockSpan{offset, offset});
+}
+
+// A node has at most one block open at a time (a block holds children, never the node itself), so
+// the block that closes is its last one.
+void RecordBlockClose(const DataNode& node, const char* close, const ParseContext& context) {
+  if (context.layout != nullptr) context.layout->nodes[&node].blocks.back().close = OffsetOf(close, context);
+}
+
 int32_t WrappingIncrement(int32_t value) {
   return static_cast<int32_t>(static_cast<uint32_t>(value) + 1u);
 }
@@ -114,23 +139,27 @@ void ReadValue(DataNode& node, const char*& cursor, const ParseContext& context)
   if (*cursor != ':') return;
   ++cursor;
   SkipWhitespace(cursor);
+  const char* const token = cursor;
   if (*cursor == '$') {
     ++cursor;
     const std::string blob = ReadHexBlob(cursor);
     node.SetValue(reinterpret_cast<const uint8_t*>(blob.data()), static_cast<int32_t>(blob.size()),
                   ValueKind::Binary);
+    RecordValue(node, token, cursor, false, context);
     return;
   }
   std::string value = ReadToken(cursor, Delimiters::Value);
-  if (const auto variable = context.variables.find(value); variable != context.variables.end()) {
-    value = variable->second;
-  }
+  const auto variable = context.variables.find(value);
+  const bool fromVariable = variable != context.variables.end();
+  if (fromVariable) value = variable->second;
   const size_t length = std::strlen(value.c_str());  // a NUL from an escape ends the text
   node.SetValue(reinterpret_cast<const uint8_t*>(value.data()), static_cast<int32_t>(length),
                 ValueKind::Text);
+  RecordValue(node, token, cursor, fromVariable, context);
 }
 
 void DefineVariable(const char*& cursor, ParseContext& context) {
+  const char* const at = cursor;
   ++cursor;  // '@'
   std::string name = ReadToken(cursor, Delimiters::Name);
   SkipWhitespace(cursor);
@@ -138,6 +167,7 @@ void DefineVariable(const char*& cursor, ParseContext& context) {
   std::string value = ReadToken(cursor, Delimiters::Name);
   SkipWhitespace(cursor);
   SkipIf(cursor, ';');
+  if (context.layout != nullptr) context.layout->variables.push_back({name, OffsetOf(at, context)});
   context.variables[std::move(name)] = std::move(value);
 }
 
@@ -153,15 +183,20 @@ Head ParseHead(DataNode& parent, const char*& cursor, ParseContext& context, Dat
     return Head::Done;
   }
   const std::string name = ReadToken(cursor, Delimiters::Name);
+  const char* afterName = cursor;
   SkipWhitespace(cursor);
+  const char* const indexStart = cursor;
   const int32_t index = ReadIndex(name, cursor, context);
+  if (cursor != indexStart) afterName = cursor;
   // A node's name ends at a NUL from an escape, as any C string would; counters above keep the
   // whole byte string as their key.
   DataNode* node = parent.FindChild(std::string_view(name.c_str()), index, true);
+  RecordName(*node, afterName, context);
   ReadValue(*node, cursor, context);
   SkipWhitespace(cursor);
   if (*cursor == '{') {
     ++cursor;
+    RecordBlockOpen(*node, cursor, context);
     blockNode = node;
     return Head::OpensBlock;
   }
@@ -203,6 +238,7 @@ void ParseStatementList(DataNode& parent, const char*& cursor, ParseContext& con
     const bool listEnded = head == Head::ListEnded || cursor == before;
     if (!listEnded) continue;
     if (blocks.empty()) break;
+    RecordBlockClose(*blocks.back().node, cursor, context);
     CloseBlock(cursor);
     blocks.pop_back();
     context.counters = blocks.empty() ? outerCounters : &blocks.back().counters;
@@ -212,6 +248,12 @@ void ParseStatementList(DataNode& parent, const char*& cursor, ParseContext& con
 }
 
 }  // namespace
+
+bool IsDelimiter(char c, Delimiters delimiters) {
+  if (static_cast<uint8_t>(c) <= 0x20) return true;
+  const char* set = delimiters == Delimiters::Name ? ":;*@$[]{}" : ";{}";
+  return std::strchr(set, c) != nullptr;
+}
 
 std::string ReadToken(const char*& cursor, Delimiters delimiters) {
   SkipWhitespace(cursor);
@@ -236,34 +278,78 @@ bool ParseStatement(DataNode& parent, const char*& cursor, ParseContext& context
     context.counters = &blockCounters;
     ParseStatementList(*blockNode, cursor, context);
     context.counters = outerCounters;
+    RecordBlockClose(*blockNode, cursor, context);
     CloseBlock(cursor);
   }
   return true;
 }
 
-std::string ReadAsTextMode(std::string_view fileBytes) {
+namespace {
+
+// The text-mode text; each CR dropped before an LF is noted by the text offset of that LF.
+std::string TextModeNotingDroppedReturns(std::string_view fileBytes, std::vector<size_t>* droppedReturns) {
   std::string text;
   text.reserve(fileBytes.size());
   for (size_t i = 0; i < fileBytes.size(); ++i) {
     const char c = fileBytes[i];
     if (c == kEndOfFileMark) break;
-    if (c == '\r' && i + 1 < fileBytes.size() && fileBytes[i + 1] == '\n') continue;
+    if (c == '\r' && i + 1 < fileBytes.size() && fileBytes[i + 1] == '\n') {
+      if (droppedReturns != nullptr) droppedReturns->push_back(text.size());
+      continue;
+    }
     text.push_back(c);
   }
   return text;
 }
 
-void ParseDocumentBuffer(DataNode& root, std::string_view fileBytes) {
-  const std::string text = ReadAsTextMode(fileBytes);  // NUL-terminated by std::string
-  const char* cursor = text.c_str();
+void ParseText(DataNode& root, const std::string& text, DocumentLayout* layout) {
+  const char* cursor = text.c_str();  // NUL-terminated by std::string
   CounterTable topLevelCounters;
   ParseContext context;
   context.counters = &topLevelCounters;
+  context.layout = layout;
+  context.textStart = cursor;
   while (*cursor != '\0') {
     const char* const before = cursor;
     ParseStatement(root, cursor, context);
     if (cursor == before) break;
   }
+}
+
+// Turns offsets into the text-mode text into offsets into the file: each dropped CR before an
+// offset moves it one byte on. An offset just before an LF stays before its CR.
+void ToFileOffsets(DocumentLayout& layout, const std::vector<size_t>& droppedReturns) {
+  if (droppedReturns.empty()) return;
+  const auto toFile = [&droppedReturns](size_t& offset) {
+    offset += static_cast<size_t>(std::lower_bound(droppedReturns.begin(), droppedReturns.end(), offset) -
+                                  droppedReturns.begin());
+  };
+  for (auto& [node, parts] : layout.nodes) {
+    if (parts.value) {
+      toFile(parts.value->begin);
+      toFile(parts.value->end);
+    }
+    toFile(parts.afterName);
+    for (BlockSpan& block : parts.blocks) {
+      toFile(block.open);
+      toFile(block.close);
+    }
+  }
+  for (VariableDefinition& variable : layout.variables) toFile(variable.at);
+}
+
+}  // namespace
+
+std::string ReadAsTextMode(std::string_view fileBytes) { return TextModeNotingDroppedReturns(fileBytes, nullptr); }
+
+void ParseDocumentBuffer(DataNode& root, std::string_view fileBytes) {
+  ParseText(root, ReadAsTextMode(fileBytes), nullptr);
+}
+
+void ParseDocumentLayout(DataNode& root, std::string_view fileBytes, DocumentLayout& layout) {
+  std::vector<size_t> droppedReturns;
+  ParseText(root, TextModeNotingDroppedReturns(fileBytes, &droppedReturns), &layout);
+  ToFileOffsets(layout, droppedReturns);
 }
 
 bool LoadDocument(std::unique_ptr<DataNode>& root, const std::filesystem::path& path) {

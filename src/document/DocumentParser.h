@@ -14,6 +14,8 @@
 
 namespace orvane {
 
+struct DocumentLayout;
+
 using CounterTable = std::map<std::string, int32_t, std::less<>>;
 
 struct ParseContext {
@@ -22,9 +24,16 @@ struct ParseContext {
   int32_t autoIndex = kFirstAutoIndex;               // next index of the "name*" form
   std::map<std::string, std::string, std::less<>> variables;
   CounterTable* counters = nullptr;                  // "name[]" counters of the current block
+  // When set, records where each node's parts stand, as offsets from `textStart`.
+  DocumentLayout* layout = nullptr;
+  const char* textStart = nullptr;
 };
 
 enum class Delimiters { Name, Value };
+
+// Whether `c` ends an unquoted token: white space or another control byte, and for a name any of
+// ": ; * @ $ [ ] { }", for a value any of "; { }".
+bool IsDelimiter(char c, Delimiters delimiters);
 
 // Reads one name or value token (quoted or bare) and advances the cursor past it.
 std::string ReadToken(const char*& cursor, Delimiters delimiters);
