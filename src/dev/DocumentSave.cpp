@@ -196,20 +196,25 @@ std::optional<std::string> AppliedTogether(std::string_view text, std::vector<Ed
   return out;
 }
 
+void LeaveOut(StoreResult& result, const StoredValue& value, std::string why) {
+  result.notStored.push_back(std::move(why));
+  result.leftOut.push_back({value.operatorIndex, value.inputIndex});
+}
+
 // All values in one go: planned on the text as it is, made together and checked once. Fails (and
 // stores nothing) when any edit does not give the tree it must.
 bool StoreAllAtOnce(std::string_view text, const std::vector<StoredValue>& values, StoreResult& result) {
   ParsedText parsed(text);
   std::vector<Edit> edits;
   std::vector<const StoredValue*> planned;
-  std::vector<std::string> notStored;
+  StoreResult leftOut;
   for (const StoredValue& value : values) {
     Plan plan = PlanEdit(text, parsed, value);
     if (plan.edit) {
       edits.push_back(std::move(*plan.edit));
       planned.push_back(&value);
     } else {
-      notStored.push_back(std::move(plan.whyNot));
+      LeaveOut(leftOut, value, std::move(plan.whyNot));
     }
   }
   for (const StoredValue* value : planned) SetInTree(*parsed.root, *value, ValueText(*value));
@@ -217,19 +222,20 @@ bool StoreAllAtOnce(std::string_view text, const std::vector<StoredValue>& value
   if (!edited || !SameTree(*parsed.root, *ParsedText(*edited).root)) return false;
   result.text = std::move(*edited);
   result.stored = static_cast<int32_t>(edits.size());
-  result.notStored = std::move(notStored);
+  result.notStored = std::move(leftOut.notStored);
+  result.leftOut = std::move(leftOut.leftOut);
   return true;
 }
 
 // One value at a time, each edit checked on its own: the values whose edit would change anything
 // else are left out.
 StoreResult StoreOneByOne(std::string_view text, const std::vector<StoredValue>& values) {
-  StoreResult result{std::string(text), 0, {}};
+  StoreResult result{std::string(text), 0, {}, {}};
   auto current = std::make_unique<ParsedText>(result.text);
   for (const StoredValue& value : values) {
     const Plan plan = PlanEdit(result.text, *current, value);
     if (!plan.edit) {
-      result.notStored.push_back(plan.whyNot);
+      LeaveOut(result, value, plan.whyNot);
       continue;
     }
     std::string edited = Applied(result.text, *plan.edit);
@@ -237,7 +243,7 @@ StoreResult StoreOneByOne(std::string_view text, const std::vector<StoredValue>&
     // The edit must change that one value and nothing else of the tree the player loads.
     SetInTree(*current->root, value, ValueText(value));
     if (!SameTree(*current->root, *next->root)) {
-      result.notStored.push_back(PortLabel(value) + ": the value could not be written without changing others");
+      LeaveOut(result, value, PortLabel(value) + ": the value could not be written without changing others");
       current = std::make_unique<ParsedText>(result.text);
       continue;
     }
@@ -346,6 +352,7 @@ SaveResult SaveValuesToDocument(const std::filesystem::path& document, std::span
   if (!result.error.empty()) return result;
   StoreResult stored = StoreValuesInText(bytes, values);
   result.notStored = std::move(stored.notStored);
+  result.leftOut = std::move(stored.leftOut);
   if (stored.text != bytes) result.error = ReplaceFile(path, stored.text);
   if (result.error.empty()) result.stored = stored.stored;
   return result;

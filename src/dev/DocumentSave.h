@@ -22,12 +22,20 @@ struct StoredValue {
   std::variant<float, std::string> value;  // a float input's number, a text input's text
 };
 
+// An input by the operator's number and the input's position.
+struct InputOfOperator {
+  int32_t operatorIndex = 0;
+  int32_t inputIndex = 0;
+  bool operator==(const InputOfOperator&) const = default;
+};
+
 struct StoreResult {
   std::string text;    // the new document text
   int32_t stored = 0;  // values written into it
   // One line per value left out, the text unchanged for it: "OP/PORT is animated" for an input
-  // with a curve, "OP/PORT: WHY" otherwise.
+  // with a curve, "OP/PORT: WHY" otherwise; and the value each line is about.
   std::vector<std::string> notStored;
+  std::vector<InputOfOperator> leftOut;
 };
 
 // Writes the values into `text` (a later value for the same input wins): the value token of the
@@ -43,6 +51,7 @@ StoreResult StoreValuesInText(std::string_view text, std::span<const StoredValue
 struct SaveResult {
   int32_t stored = 0;
   std::vector<std::string> notStored;  // as StoreResult's
+  std::vector<InputOfOperator> leftOut;
   std::string error;                   // why the file was not read or replaced; empty when it was
 };
 

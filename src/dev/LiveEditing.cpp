@@ -10,15 +10,10 @@ namespace {
 
 constexpr size_t kMessagesKept = 8;
 
-// Until the document writer is given: saving says so and writes nothing.
-std::optional<std::string> NoWriter(const std::filesystem::path&, const std::vector<ValueToStore>&) {
-  return std::string("saving is not available");
-}
-
 }  // namespace
 
 LiveEditing::LiveEditing(Player& player, std::filesystem::path document)
-    : LiveEditing(player, std::move(document), NoWriter) {}
+    : LiveEditing(player, std::move(document), SaveValuesToDocument) {}
 
 LiveEditing::LiveEditing(Player& player, std::filesystem::path document, DocumentWriter writer)
     : player_(player), document_(std::move(document)), writer_(std::move(writer)) {}
@@ -33,17 +28,19 @@ bool LiveEditing::Undo() { return overrides_.Undo(player_.operators); }
 bool LiveEditing::Redo() { return overrides_.Redo(player_.operators); }
 
 bool LiveEditing::Save() {
-  const auto report = overrides_.Save(player_.operators, [this](const std::vector<ValueToStore>& values) {
+  const auto report = overrides_.Save(player_.operators, [this](std::span<const StoredValue> values) {
     return writer_(document_, values);
   });
-  for (const std::string& name : report.animated) Report("not saved: " + name + " is animated");
+  const std::string name = document_.filename().string();
   if (report.error) {
-    Report("not saved: " + *report.error);
-    return false;
+    Report("could not save " + name + ": " + *report.error);
+  } else {
+    ++saves_;
+    Report("saved " + name + " (" + std::to_string(report.saved) + " values)");
   }
-  ++saves_;
-  Report("saved " + document_.filename().string() + " (" + std::to_string(report.saved) + " values)");
-  return true;
+  for (const std::string& input : report.animated) Report("not saved: " + input + " is animated");
+  for (const std::string& line : report.leftOut) Report("not saved: " + line);
+  return !report.error;
 }
 
 void LiveEditing::GraphRebuilt() {

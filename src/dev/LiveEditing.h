@@ -4,7 +4,8 @@
 // Messages go to stderr as one "orvane: ..." line each and are kept for the overlay.
 //   orvane: saved demo.opr (N values)
 //   orvane: not saved: OP/PORT is animated
-//   orvane: not saved: MESSAGE
+//   orvane: not saved: OP/PORT: WHY
+//   orvane: could not save demo.opr: WHY
 //   orvane: override of OP/PORT dropped: the reloaded graph has no such unconnected input
 
 #include <cstddef>
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -23,9 +25,8 @@ class Player;
 
 class LiveEditing {
 public:
-  // Writes values into the document file: nothing, or why it could not.
-  using DocumentWriter =
-      std::function<std::optional<std::string>(const std::filesystem::path&, const std::vector<ValueToStore>&)>;
+  // Stores values in the document file (SaveValuesToDocument unless a test gives another).
+  using DocumentWriter = std::function<SaveResult(const std::filesystem::path&, std::span<const StoredValue>)>;
 
   explicit LiveEditing(Player& player, std::filesystem::path document = "demo.opr");
   LiveEditing(Player& player, std::filesystem::path document, DocumentWriter writer);

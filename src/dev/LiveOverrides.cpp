@@ -1,5 +1,6 @@
 #include "dev/LiveOverrides.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "graph/CurveFunction.h"
@@ -142,10 +143,10 @@ std::vector<std::string> LiveOverrides::Reapply(OperatorList& graph) {
   return dropped;
 }
 
-LiveOverrides::SaveReport LiveOverrides::Save(
-    OperatorList& graph, const std::function<std::optional<std::string>(const std::vector<ValueToStore>&)>& write) {
+LiveOverrides::SaveReport LiveOverrides::Save(OperatorList& graph,
+                                              const std::function<SaveResult(std::span<const StoredValue>)>& write) {
   SaveReport report;
-  std::vector<ValueToStore> values;
+  std::vector<StoredValue> values;
   for (const auto& [at, entry] : entries_) {
     const Port* port = InputAt(graph, at);
     if (!port) continue;
@@ -153,20 +154,29 @@ LiveOverrides::SaveReport LiveOverrides::Save(
       report.animated.push_back(Name(graph, at));
       continue;
     }
-    values.push_back({at, port->name, entry.value});
+    values.push_back({at.op, at.input, port->name, entry.value});
   }
-  if (!values.empty()) report.error = write(values);
-  if (report.error) return report;
-  for (const ValueToStore& stored : values) {
-    auto found = entries_.find(stored.at);
-    Port& port = *InputAt(graph, stored.at);
+  if (values.empty()) return report;
+  SaveResult written = write(values);
+  if (!written.error.empty()) {
+    report.error = std::move(written.error);
+    return report;
+  }
+  report.leftOut = std::move(written.notStored);
+  for (const StoredValue& stored : values) {
+    const InputOfOperator input{stored.operatorIndex, stored.inputIndex};
+    if (std::find(written.leftOut.begin(), written.leftOut.end(), input) != written.leftOut.end()) continue;
+    const InputAddress at{stored.operatorIndex, stored.inputIndex};
+    auto found = entries_.find(at);
     StoreAsValue(*found->second.original, stored.value);
-    port.function = std::move(found->second.original);
+    InputAt(graph, at)->function = std::move(found->second.original);
     entries_.erase(found);
+    ++report.saved;
   }
-  report.saved = values.size();
-  history_.clear();
-  undone_ = 0;
+  if (report.saved > 0) {
+    history_.clear();
+    undone_ = 0;
+  }
   return report;
 }
 

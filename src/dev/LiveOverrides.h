@@ -13,11 +13,13 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
 
+#include "dev/DocumentSave.h"
 #include "graph/Operator.h"
 
 namespace orvane {
@@ -30,13 +32,6 @@ struct InputAddress {
 
 // A float for float inputs (choices and toggles too), a text for text inputs.
 using OverrideValue = std::variant<float, std::string>;
-
-// What a save hands on to be written: the input and the value it is to store.
-struct ValueToStore {
-  InputAddress at;
-  std::string name;  // the input's name
-  OverrideValue value;
-};
 
 class LiveOverrides {
 public:
@@ -72,13 +67,14 @@ public:
   struct SaveReport {
     size_t saved = 0;
     std::vector<std::string> animated;  // "OP/PORT" of overrides of animated inputs, not saved
-    std::optional<std::string> error;   // what `write` reported; nothing saved then
+    std::vector<std::string> leftOut;   // "OP/PORT: WHY" of values the document could not take
+    std::optional<std::string> error;   // why the document was not written; nothing saved then
   };
-  // Hands every override of an input without a curve to `write` (which stores them in the document
-  // and returns an error or nothing). Once written, each such input keeps the value as its stored
-  // value and is no longer overridden; overrides of animated inputs stay. The history is cleared.
-  SaveReport Save(OperatorList& graph,
-                  const std::function<std::optional<std::string>(const std::vector<ValueToStore>&)>& write);
+  // Hands every override of an input without a curve to `write` (which stores them in the document:
+  // SaveValuesToDocument). Each input whose value was written keeps it as its stored value and is
+  // no longer overridden; overrides of animated inputs and of values left out stay. The history
+  // is cleared when anything was saved.
+  SaveReport Save(OperatorList& graph, const std::function<SaveResult(std::span<const StoredValue>)>& write);
 
   // The override of the input, if any.
   const OverrideValue* Find(InputAddress at) const;

@@ -1,5 +1,7 @@
 #include "dev/LiveReload.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -46,6 +48,11 @@ LiveReload::Stamp LiveReload::StampOf(const std::string& path) {
   if (error) return stamp;
   stamp.size = std::filesystem::file_size(path, error);
   stamp.exists = !error;
+  // A file saved by writing a new one and renaming it over the old (as editors and the save of
+  // overrides do) is a new file, even when its size and modification time (which the file system
+  // keeps in steps of a few milliseconds) are the same.
+  struct stat status {};
+  if (::stat(path.c_str(), &status) == 0) stamp.file = status.st_ino;
   return stamp;
 }
 

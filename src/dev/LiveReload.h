@@ -42,6 +42,7 @@ private:
   struct Stamp {
     std::filesystem::file_time_type time{};
     uintmax_t size = 0;
+    uintmax_t file = 0;  // the file's number on its file system
     bool exists = false;
     bool operator==(const Stamp&) const = default;
   };

@@ -182,25 +182,30 @@ TEST(LiveOverrides, SavingStoresOverridesOfPlainInputsAndKeepsAnimatedOnes) {
   overrides.Set(ops, kPointLightShader, std::string("p.glsl"));
 
   // A failed write changes nothing.
-  const auto failed = overrides.Save(ops, [](const std::vector<ValueToStore>&) {
-    return std::optional<std::string>("demo.opr: disk full");
+  const auto failed = overrides.Save(ops, [](std::span<const StoredValue>) {
+    SaveResult result;
+    result.error = "disk full";
+    return result;
   });
-  EXPECT_EQ(failed.error, std::optional<std::string>("demo.opr: disk full"));
+  EXPECT_EQ(failed.error, std::optional<std::string>("disk full"));
   EXPECT_EQ(overrides.size(), 3u);
 
-  std::vector<ValueToStore> written;
-  const auto report = overrides.Save(ops, [&](const std::vector<ValueToStore>& values) {
-    written = values;
-    return std::optional<std::string>();
+  std::vector<StoredValue> written;
+  const auto report = overrides.Save(ops, [&](std::span<const StoredValue> values) {
+    written.assign(values.begin(), values.end());
+    SaveResult result;
+    result.stored = 2;
+    return result;
   });
   EXPECT_FALSE(report.error);
   EXPECT_EQ(report.saved, 2u);
   EXPECT_EQ(report.animated, std::vector<std::string>{"2/Amplitude"});
   ASSERT_EQ(written.size(), 2u);
-  EXPECT_EQ(written[0].at, kOffset);
-  EXPECT_EQ(written[0].name, "Offset");
+  EXPECT_EQ(written[0].operatorIndex, kOffset.op);
+  EXPECT_EQ(written[0].inputIndex, kOffset.input);
+  EXPECT_EQ(written[0].inputName, "Offset");
   EXPECT_EQ(written[0].value, OverrideValue(1.5f));
-  EXPECT_EQ(written[1].at, kPointLightShader);
+  EXPECT_EQ(written[1].inputIndex, kPointLightShader.input);
   EXPECT_EQ(written[1].value, OverrideValue(std::string("p.glsl")));
 
   // Saved inputs hold the value as their own; the animated one stays overridden.
@@ -210,6 +215,26 @@ TEST(LiveOverrides, SavingStoresOverridesOfPlainInputsAndKeepsAnimatedOnes) {
   EXPECT_EQ(TextNow(graph, kPointLightShader), "p.glsl");
   EXPECT_EQ(InputNow(graph, kAmplitude, 0.5f), 6.0f);
   EXPECT_FALSE(overrides.CanUndo());
+}
+
+TEST(LiveOverrides, AValueTheDocumentCouldNotTakeStaysOverridden) {
+  testing::LoadedGraph graph(kDocument);
+  LiveOverrides overrides;
+  OperatorList& ops = graph.player.operators;
+  overrides.Set(ops, kOffset, 1.5f);
+  overrides.Set(ops, kFrequency, 3.0f);
+  const auto report = overrides.Save(ops, [](std::span<const StoredValue>) {
+    SaveResult result;
+    result.stored = 1;
+    result.notStored = {"2/Frequency: no entry"};
+    result.leftOut = {{kFrequency.op, kFrequency.input}};
+    return result;
+  });
+  EXPECT_EQ(report.saved, 1u);
+  EXPECT_EQ(report.leftOut, std::vector<std::string>{"2/Frequency: no entry"});
+  EXPECT_EQ(overrides.Find(kOffset), nullptr);
+  ASSERT_NE(overrides.Find(kFrequency), nullptr);
+  EXPECT_EQ(InputNow(graph, kFrequency, 0.0f), 3.0f);
 }
 
 }  // namespace
