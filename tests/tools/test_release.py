@@ -1,9 +1,11 @@
 """`scripts/export-release` writes a release that plays where it is unpacked: with a bare
 environment it renders the same frame as the build it came from, loads SDL2, libepoxy and
 libsndfile (and the codecs behind it) from its own lib/ folder through $ORIGIN-relative RUNPATHs,
-and packs none of the machine's own libraries (C library, OpenGL, X, Wayland)."""
+and packs none of the machine's own libraries (C library, OpenGL, X, Wayland). Where the machine's
+C++ runtime is newer than the packed one, the run script loads the machine's."""
 
 import re
+import shutil
 import subprocess
 import tarfile
 import tempfile
@@ -89,6 +91,37 @@ class ReleaseTest(unittest.TestCase):
         for name in packed:
             self.assertEqual(Path(paths[name]).resolve(), lib / name)
         self.assertTrue(paths["libc.so.6"].startswith(("/lib", "/usr/lib")))
+
+    def loaded_cxx_runtime(self, machine_minor):
+        """The files of libstdc++ and libgcc_s that ./run loads on a machine whose ldconfig lists a
+        C++ runtime libstdc++.so.6.0.MACHINE_MINOR (a copy of this machine's), in MACHINE/ or in the
+        release's RELEASE/lib/."""
+        built = Path(loader_paths(Path(BUILD_DIR) / "src" / "orvane")["libstdc++.so.6"]).resolve()
+        abi = re.search(r" \(([^)]+)\) => ", (self.top / "run").read_text()).group(1)
+        with tempfile.TemporaryDirectory() as folder:
+            machine = Path(folder)
+            shutil.copyfile(built, machine / f"libstdc++.so.6.0.{machine_minor}")
+            (machine / "libstdc++.so.6").symlink_to(f"libstdc++.so.6.0.{machine_minor}")
+            shutil.copyfile(built.with_name("libgcc_s.so.1"), machine / "libgcc_s.so.1")
+            ldconfig = machine / "ldconfig"
+            ldconfig.write_text("#!/bin/sh\n" + "".join(
+                f"echo '\t{name} ({abi}) => {machine / name}'\n" for name in ("libstdc++.so.6", "libgcc_s.so.1")))
+            ldconfig.chmod(0o755)
+            result = subprocess.run(["env", "-i", f"PATH={machine}:/usr/bin:/bin", "LD_DEBUG=libs", "./run", "--version"],
+                                    cwd=self.top, capture_output=True, text=True, check=True)
+            loaded = re.findall(r"calling init: (\S*(?:libstdc\+\+|libgcc_s)\S*)", result.stderr)
+            return sorted(path.replace(str(machine), "MACHINE").replace(f"{self.top}/bin/..", "RELEASE")
+                          for path in loaded)
+
+    def test_the_newer_cxx_runtime_of_machine_and_release_is_loaded(self):
+        packed = int(re.search(r"libstdc\+\+\.so\.6\.0\.(\d+)", (self.top / "run").read_text()).group(1))
+        inside = ["RELEASE/lib/libgcc_s.so.1", "RELEASE/lib/libstdc++.so.6"]
+        # (the machine's minor version, the files loaded)
+        cases = [(packed + 3, ["MACHINE/libgcc_s.so.1", "MACHINE/libstdc++.so.6"]), (packed, inside),
+                 (packed - 1, inside)]
+        for minor, expected in cases:
+            with self.subTest(minor=minor):
+                self.assertEqual(self.loaded_cxx_runtime(minor), expected)
 
 
 if __name__ == "__main__":
