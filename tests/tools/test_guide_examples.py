@@ -6,14 +6,12 @@ an ImageShader gets an Image of its own before it meets a Blend."""
 
 import re
 import shutil
-import struct
 import subprocess
 import tempfile
 import unittest
-import zlib
 from pathlib import Path
 
-from support import PROGRAM, ROOT, needs_program
+from support import PROGRAM, ROOT, needs_program, read_png
 
 FENCE = re.compile(r"^```([^\n]*)\n(.*?)^```$", re.S | re.M)
 MUSIC = ROOT / "examples" / "first-light" / "music.ogg"
@@ -23,41 +21,6 @@ MARCH_SHADERS = ROOT / "examples" / "raymarching" / "shaders"
 def blocks(guide, info):
     text = (ROOT / "docs" / guide).read_text(encoding="utf-8")
     return [match[2] for match in FENCE.finditer(text) if match[1].strip() == info]
-
-
-def read_png(path):
-    """(width, height, rows of RGBA tuples) of an 8-bit RGBA PNG without interlacing."""
-    data = Path(path).read_bytes()
-    assert data[:8] == b"\x89PNG\r\n\x1a\n"
-    position, idat, width, height = 8, b"", 0, 0
-    while position < len(data):
-        length, kind = struct.unpack(">I4s", data[position:position + 8])
-        body = data[position + 8:position + 8 + length]
-        if kind == b"IHDR":
-            width, height, depth, color = struct.unpack(">IIBB", body[:10])
-            assert (depth, color) == (8, 6), "8-bit RGBA expected"
-        elif kind == b"IDAT":
-            idat += body
-        position += 12 + length
-    raw, stride, rows, previous = zlib.decompress(idat), width * 4, [], bytearray(width * 4)
-    for y in range(height):
-        kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        for x in range(stride):
-            left = line[x - 4] if x >= 4 else 0
-            up, corner = previous[x], previous[x - 4] if x >= 4 else 0
-            if kind == 1:
-                line[x] = (line[x] + left) & 255
-            elif kind == 2:
-                line[x] = (line[x] + up) & 255
-            elif kind == 3:
-                line[x] = (line[x] + (left + up) // 2) & 255
-            elif kind == 4:
-                p = left + up - corner
-                pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
-                line[x] = (line[x] + (left if pa <= pb and pa <= pc else up if pb <= pc else corner)) & 255
-        rows.append([tuple(line[i:i + 4]) for i in range(0, stride, 4)])
-        previous = line
-    return width, height, rows
 
 
 def render(folder, size="64x36"):
