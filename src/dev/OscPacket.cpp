@@ -19,9 +19,9 @@ std::string_view ReasonOf(int code) {
     case LO_EINVALIDPATH: return "the address is not a terminated, padded string";
     case LO_ENOTYPE: return "there are no type tags";
     case LO_EINVALIDTYPE: return "the type tags are not a terminated, padded string";
-    case LO_EBADTYPE: return "a type tag is unknown";
+    case LO_EBADTYPE: return "the type tags do not start with ','";
     case LO_ESIZE: return "the arguments do not fit the packet";
-    case LO_EINVALIDARG: return "an argument is malformed";
+    case LO_EINVALIDARG: return "an argument is cut off, or a type tag is unknown";
     case LO_ETERM: return "a string argument is not terminated";
     case LO_EPAD: return "a string argument is not padded";
     case LO_EALLOC: return "out of memory";

@@ -36,7 +36,7 @@ public:
   // Carries out the messages of the packets waiting, at most kPacketsPerPoll of them, so that a
   // flood cannot hold up a frame; the rest wait for the next call. Returns the packets read.
   int Poll(LiveEditing& editing, Player& player);
-  static constexpr int kPacketsPerPoll = 256;
+  static constexpr int kPacketsPerPoll = 64;
 
 private:
   OscServer(int socket, int port) : socket_(socket), port_(port) {}
