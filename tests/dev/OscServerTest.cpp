@@ -1,16 +1,8 @@
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
-#include <bit>
 #include <chrono>
 #include <cmath>
-#include <cstring>
-#include <limits>
 #include <memory>
-#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,9 +12,15 @@
 #include "dev/OscPacket.h"
 #include "dev/OscServer.h"
 #include "support/GraphFixture.h"
+#include "support/OscClient.h"
 
 namespace orvane {
 namespace {
+
+using testing::BundleBytes;
+using testing::MessageBytes;
+using testing::OscBytes;
+using testing::OscController;
 
 // #1 Time; #2 Sin with Value <- Time, Offset 0.5.
 constexpr const char* kDocument =
@@ -34,55 +32,8 @@ constexpr const char* kDocument =
 constexpr InputAddress kFrequency{2, 2};
 constexpr InputAddress kOffset{2, 4};
 
-// OSC bytes as a controller sends them, built by hand so that they can also be built wrong.
-class Bytes {
-public:
-  Bytes& String(std::string_view text) {
-    data_.insert(data_.end(), text.begin(), text.end());
-    do data_.push_back(0);
-    while (data_.size() % 4 != 0);
-    return *this;
-  }
-  Bytes& Raw(std::string_view bytes) {
-    data_.insert(data_.end(), bytes.begin(), bytes.end());
-    return *this;
-  }
-  Bytes& Int(int32_t value) { return BigEndian(static_cast<uint32_t>(value), 4); }
-  Bytes& Float(float value) { return BigEndian(std::bit_cast<uint32_t>(value), 4); }
-  Bytes& Double(double value) { return BigEndian(std::bit_cast<uint64_t>(value), 8); }
-  Bytes& Element(const Bytes& element) {
-    Int(static_cast<int32_t>(element.data_.size()));
-    data_.insert(data_.end(), element.data_.begin(), element.data_.end());
-    return *this;
-  }
-  Bytes& Cut(size_t size) {
-    data_.resize(size);
-    return *this;
-  }
-  const std::vector<uint8_t>& data() const { return data_; }
-
-private:
-  Bytes& BigEndian(uint64_t value, int bytes) {
-    for (int i = bytes - 1; i >= 0; --i) data_.push_back(static_cast<uint8_t>(value >> (8 * i)));
-    return *this;
-  }
-  std::vector<uint8_t> data_;
-};
-
-Bytes Message(std::string_view address, std::string_view types) {
-  Bytes bytes;
-  bytes.String(address).String(types);
-  return bytes;
-}
-
-Bytes Bundle() {
-  Bytes bytes;
-  bytes.String("#bundle").Int(0).Int(1);  // time tag "immediately"
-  return bytes;
-}
-
 TEST(OscPacket, MessagesAndBundlesAreReadThroughLiblo) {
-  const auto single = ReadOscPacket(Message("/orvane/input/2/Offset", ",f").Float(0.25f).data());
+  const auto single = ReadOscPacket(MessageBytes("/orvane/input/2/Offset", ",f").Float(0.25f).data());
   ASSERT_EQ(single.size(), 1u);
   const auto& message = std::get<OscMessage>(single[0]);
   EXPECT_EQ(message.address, "/orvane/input/2/Offset");
@@ -90,7 +41,7 @@ TEST(OscPacket, MessagesAndBundlesAreReadThroughLiblo) {
   EXPECT_EQ(message.arguments[0].type, 'f');
   EXPECT_EQ(message.arguments[0].number, 0.25);
 
-  const auto mixed = ReadOscPacket(Message("/x", ",ids").Int(-7).Double(1e300).String("text").data());
+  const auto mixed = ReadOscPacket(MessageBytes("/x", ",ids").Int(-7).Double(1e300).String("text").data());
   ASSERT_EQ(mixed.size(), 1u);
   const auto& arguments = std::get<OscMessage>(mixed[0]).arguments;
   ASSERT_EQ(arguments.size(), 3u);
@@ -101,10 +52,10 @@ TEST(OscPacket, MessagesAndBundlesAreReadThroughLiblo) {
   EXPECT_EQ(arguments[2].type, 's');
 
   // A bundle in a bundle: every message, in order.
-  Bytes inner = Bundle();
-  inner.Element(Message("/b", ","));
-  Bytes outer = Bundle();
-  outer.Element(Message("/a", ",")).Element(inner).Element(Message("/c", ",i").Int(1));
+  OscBytes inner = BundleBytes();
+  inner.Element(MessageBytes("/b", ","));
+  OscBytes outer = BundleBytes();
+  outer.Element(MessageBytes("/a", ",")).Element(inner).Element(MessageBytes("/c", ",i").Int(1));
   const auto parts = ReadOscPacket(outer.data());
   ASSERT_EQ(parts.size(), 3u);
   EXPECT_EQ(std::get<OscMessage>(parts[0]).address, "/a");
@@ -112,46 +63,46 @@ TEST(OscPacket, MessagesAndBundlesAreReadThroughLiblo) {
   EXPECT_EQ(std::get<OscMessage>(parts[2]).address, "/c");
 
   const std::vector<uint8_t> reply = WriteOscFloatMessage("/orvane/value/2/Offset", 0.25f);
-  EXPECT_EQ(reply, Message("/orvane/value/2/Offset", ",f").Float(0.25f).data());
+  EXPECT_EQ(reply, MessageBytes("/orvane/value/2/Offset", ",f").Float(0.25f).data());
 }
 
 TEST(OscPacket, UnreadableBytesGiveOneReasonEach) {
-  Bytes deep = Bundle();
-  deep.Element(Message("/deepest", ","));
+  OscBytes deep = BundleBytes();
+  deep.Element(MessageBytes("/deepest", ","));
   for (int i = 0; i < 8; ++i) {
-    Bytes wrapper = Bundle();
+    OscBytes wrapper = BundleBytes();
     wrapper.Element(deep);
     deep = wrapper;
   }
-  Bytes good = Message("/orvane/save", ",");
+  OscBytes good = MessageBytes("/orvane/save", ",");
   struct Case {
     const char* what;
-    Bytes packet;
+    OscBytes packet;
     std::vector<std::string> reasons;  // one per part; "" for a message read
   };
   const Case cases[] = {
-      {"empty", Bytes(), {"malformed message (0 bytes): empty"}},
-      {"no terminator", Bytes().Raw("/orvane/save"),
+      {"empty", OscBytes(), {"malformed message (0 bytes): empty"}},
+      {"no terminator", OscBytes().Raw("/orvane/save"),
        {"malformed message (12 bytes): the address is not a terminated, padded string"}},
-      {"no type tags", Bytes().String("/orvane/save"), {"malformed message to /orvane/save (16 bytes): there are no type tags"}},
-      {"type tags without comma", Message("/orvane/time", "f").Float(1.0f),
+      {"no type tags", OscBytes().String("/orvane/save"), {"malformed message to /orvane/save (16 bytes): there are no type tags"}},
+      {"type tags without comma", MessageBytes("/orvane/time", "f").Float(1.0f),
        {"malformed message to /orvane/time (24 bytes): the type tags do not start with ','"}},
-      {"type tags cut off", Bytes().String("/orvane/time").Raw(",f"),
+      {"type tags cut off", OscBytes().String("/orvane/time").Raw(",f"),
        {"malformed message to /orvane/time (18 bytes): the type tags are not a terminated, padded string"}},
-      {"unknown type tag", Message("/orvane/time", ",q").Int(1),
+      {"unknown type tag", MessageBytes("/orvane/time", ",q").Int(1),
        {"malformed message to /orvane/time (24 bytes): an argument is cut off, or a type tag is unknown"}},
-      {"argument cut off", Message("/orvane/input/2/Offset", ",f").Raw("\x3e\x80"),
+      {"argument cut off", MessageBytes("/orvane/input/2/Offset", ",f").Raw("\x3e\x80"),
        {"malformed message to /orvane/input/2/Offset (30 bytes): an argument is cut off, or a type tag is unknown"}},
-      {"string not terminated", Message("/orvane/time", ",s").Raw("abcd"),
+      {"string not terminated", MessageBytes("/orvane/time", ",s").Raw("abcd"),
        {"malformed message to /orvane/time (24 bytes): an argument is cut off, or a type tag is unknown"}},
-      {"bundle without time tag", Bytes().String("#bundle").Int(0),
+      {"bundle without time tag", OscBytes().String("#bundle").Int(0),
        {"malformed bundle (12 bytes): no time tag"}},
-      {"element larger than the bundle", Bundle().Element(good).Int(400).Raw("abcd"),
+      {"element larger than the bundle", BundleBytes().Element(good).Int(400).Raw("abcd"),
        {"malformed bundle (48 bytes): an element of 400 bytes at byte 40 does not fit"}},
-      {"element size cut off", Bundle().Element(good).Raw(std::string_view("\0\0", 2)),
+      {"element size cut off", BundleBytes().Element(good).Raw(std::string_view("\0\0", 2)),
        {"malformed bundle (42 bytes): an element size is cut off at byte 40"}},
       {"bundles nested too deep", deep, {"malformed bundle (196 bytes): bundles nested deeper than 8"}},
-      {"a bad message in a good bundle", Bundle().Element(good).Element(Bytes().Raw("/bad")),
+      {"a bad message in a good bundle", BundleBytes().Element(good).Element(OscBytes().Raw("/bad")),
        {"", "malformed message (4 bytes): the address is not a terminated, padded string"}},
   };
   for (const Case& c : cases) {
@@ -163,44 +114,6 @@ TEST(OscPacket, UnreadableBytesGiveOneReasonEach) {
     }
   }
 }
-
-// A controller: a UDP socket on 127.0.0.1 that sends to the server and reads its replies.
-class Controller {
-public:
-  explicit Controller(int serverPort, const char* serverHost = "127.0.0.1") {
-    socket_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    sockaddr_in self{};
-    self.sin_family = AF_INET;
-    self.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    EXPECT_EQ(bind(socket_, reinterpret_cast<sockaddr*>(&self), sizeof self), 0);
-    server_.sin_family = AF_INET;
-    inet_pton(AF_INET, serverHost, &server_.sin_addr);
-    server_.sin_port = htons(static_cast<uint16_t>(serverPort));
-    timeval wait{2, 0};
-    setsockopt(socket_, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
-  }
-  ~Controller() { close(socket_); }
-  Controller(const Controller&) = delete;
-  Controller& operator=(const Controller&) = delete;
-
-  void Send(const Bytes& packet) {
-    const auto& bytes = packet.data();
-    EXPECT_EQ(sendto(socket_, bytes.data(), bytes.size(), 0, reinterpret_cast<const sockaddr*>(&server_), sizeof server_),
-              static_cast<ssize_t>(bytes.size()));
-  }
-  // The next packet that arrives, waiting up to two seconds.
-  std::optional<std::vector<uint8_t>> Receive() {
-    std::vector<uint8_t> packet(65536);
-    const ssize_t size = recv(socket_, packet.data(), packet.size(), 0);
-    if (size < 0) return std::nullopt;
-    packet.resize(static_cast<size_t>(size));
-    return packet;
-  }
-
-private:
-  int socket_ = -1;
-  sockaddr_in server_{};
-};
 
 struct Served {
   testing::LoadedGraph graph{kDocument};
@@ -237,29 +150,29 @@ struct Served {
 TEST(OscServer, MessagesFromAUdpSocketOverrideInputsAndAnswerGets) {
   Served served;
   ASSERT_NE(served.server, nullptr);
-  Controller controller(served.server->port());
+  OscController controller(served.server->port());
 
-  controller.Send(Message("/orvane/input/2/Offset", ",f").Float(0.25f));
-  controller.Send(Message("/orvane/input/2/Frequency", ",d").Double(3.0));
-  controller.Send(Message("/orvane/time", ",i").Int(7));
+  controller.Send(MessageBytes("/orvane/input/2/Offset", ",f").Float(0.25f));
+  controller.Send(MessageBytes("/orvane/input/2/Frequency", ",d").Double(3.0));
+  controller.Send(MessageBytes("/orvane/time", ",i").Int(7));
   EXPECT_EQ(served.PollFor(3), "");
   EXPECT_EQ(served.InputNow(kOffset), 0.25f);
   EXPECT_EQ(served.InputNow(kFrequency), 3.0f);
   EXPECT_DOUBLE_EQ(served.graph.player.music->PositionSeconds(), 7.0);
 
   // The reply goes to the sender's own address and port.
-  controller.Send(Message("/orvane/get/2/Offset", ","));
-  controller.Send(Message("/orvane/get/2/Value", ","));
+  controller.Send(MessageBytes("/orvane/get/2/Offset", ","));
+  controller.Send(MessageBytes("/orvane/get/2/Value", ","));
   EXPECT_EQ(served.PollFor(2), "");
   const auto offset = controller.Receive();
   ASSERT_TRUE(offset);
-  EXPECT_EQ(*offset, Message("/orvane/value/2/Offset", ",f").Float(0.25f).data());
+  EXPECT_EQ(*offset, MessageBytes("/orvane/value/2/Offset", ",f").Float(0.25f).data());
   const auto value = controller.Receive();
   ASSERT_TRUE(value);
-  EXPECT_EQ(*value, Message("/orvane/value/2/Value", ",f").Float(7.0f).data());  // Time at the music's 7 s
+  EXPECT_EQ(*value, MessageBytes("/orvane/value/2/Value", ",f").Float(7.0f).data());  // Time at the music's 7 s
 
   // A bundle's messages are carried out in order.
-  controller.Send(Bundle().Element(Message("/orvane/release", ",")).Element(Message("/orvane/pause", ",i").Int(1)));
+  controller.Send(BundleBytes().Element(MessageBytes("/orvane/release", ",")).Element(MessageBytes("/orvane/pause", ",i").Int(1)));
   EXPECT_EQ(served.PollFor(1), "");
   EXPECT_EQ(served.editing.overrides().size(), 0u);
   EXPECT_EQ(served.InputNow(kOffset), 0.5f);
@@ -269,27 +182,27 @@ TEST(OscServer, MessagesFromAUdpSocketOverrideInputsAndAnswerGets) {
 TEST(OscServer, MalformedPacketsAndBadMessagesChangeNothingAndPrintOneLineEach) {
   Served served;
   ASSERT_NE(served.server, nullptr);
-  Controller controller(served.server->port());
-  controller.Send(Message("/orvane/input/2/Offset", ",f").Float(0.25f));
+  OscController controller(served.server->port());
+  controller.Send(MessageBytes("/orvane/input/2/Offset", ",f").Float(0.25f));
   ASSERT_EQ(served.PollFor(1), "");
 
-  const Bytes bad[] = {
-      Bytes().Raw("/orvane/input/2/Off"),                                     // truncated address
-      Message("/orvane/input/2/Offset", ",f").Raw("\x3f"),                    // truncated argument
-      Message("/orvane/input/2/Offset", ",x").Float(1.0f),                    // bad type tag
-      Message("/orvane/input/2/Offset", ",s").String("one"),                  // wrong type
-      Message("/orvane/input/2/Offset", ",f").Float(std::nanf("")),           // not finite
-      Message("/orvane/input/2/Offset", ",d").Double(-INFINITY),              // not finite
-      Message("/orvane/input/2/Offset", ","),                                 // missing argument
-      Message("/orvane/input/9/Offset", ",f").Float(1.0f),                    // no such operator
-      Message("/orvane/input/2/Value", ",f").Float(1.0f),                     // connected
-      Message("/orvane/teleport", ",f").Float(1.0f),                          // unknown address
-      Message("/orvane/pause", ",i").Int(5),                                  // not 1 or 0
-      Message("/orvane/time", ",s").String("soon"),                           // wrong type
-      Bundle().Element(Message("/orvane/release", ",")).Int(1000).Raw("xxxx"),  // broken bundle: no release
-      Bytes(),                                                                // empty datagram
+  const OscBytes bad[] = {
+      OscBytes().Raw("/orvane/input/2/Off"),                                     // truncated address
+      MessageBytes("/orvane/input/2/Offset", ",f").Raw("\x3f"),                    // truncated argument
+      MessageBytes("/orvane/input/2/Offset", ",x").Float(1.0f),                    // bad type tag
+      MessageBytes("/orvane/input/2/Offset", ",s").String("one"),                  // wrong type
+      MessageBytes("/orvane/input/2/Offset", ",f").Float(std::nanf("")),           // not finite
+      MessageBytes("/orvane/input/2/Offset", ",d").Double(-INFINITY),              // not finite
+      MessageBytes("/orvane/input/2/Offset", ","),                                 // missing argument
+      MessageBytes("/orvane/input/9/Offset", ",f").Float(1.0f),                    // no such operator
+      MessageBytes("/orvane/input/2/Value", ",f").Float(1.0f),                     // connected
+      MessageBytes("/orvane/teleport", ",f").Float(1.0f),                          // unknown address
+      MessageBytes("/orvane/pause", ",i").Int(5),                                  // not 1 or 0
+      MessageBytes("/orvane/time", ",s").String("soon"),                           // wrong type
+      BundleBytes().Element(MessageBytes("/orvane/release", ",")).Int(1000).Raw("xxxx"),  // broken bundle: no release
+      OscBytes(),                                                                // empty datagram
   };
-  for (const Bytes& packet : bad) controller.Send(packet);
+  for (const OscBytes& packet : bad) controller.Send(packet);
   const std::string printed = served.PollFor(static_cast<int>(std::size(bad)));
   EXPECT_EQ(printed,
             "orvane: osc: malformed message (19 bytes): the address is not a terminated, padded string\n"
@@ -312,7 +225,7 @@ TEST(OscServer, MalformedPacketsAndBadMessagesChangeNothingAndPrintOneLineEach) 
   EXPECT_DOUBLE_EQ(served.graph.player.music->PositionSeconds(), 0.0);
 
   // And the server still listens.
-  controller.Send(Message("/orvane/input/2/Offset", ",i").Int(-2));
+  controller.Send(MessageBytes("/orvane/input/2/Offset", ",i").Int(-2));
   EXPECT_EQ(served.PollFor(1), "");
   EXPECT_EQ(served.InputNow(kOffset), -2.0f);
 }
@@ -320,9 +233,9 @@ TEST(OscServer, MalformedPacketsAndBadMessagesChangeNothingAndPrintOneLineEach) 
 TEST(OscServer, AFloodIsReadOverSeveralFrames) {
   Served served;
   ASSERT_NE(served.server, nullptr);
-  Controller controller(served.server->port());
+  OscController controller(served.server->port());
   const int sent = OscServer::kPacketsPerPoll + 20;
-  for (int i = 0; i < sent; ++i) controller.Send(Message("/orvane/input/2/Offset", ",i").Int(i));
+  for (int i = 0; i < sent; ++i) controller.Send(MessageBytes("/orvane/input/2/Offset", ",i").Int(i));
   // Let every datagram arrive before the first frame looks.
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   EXPECT_EQ(served.server->Poll(served.editing, served.graph.player), OscServer::kPacketsPerPoll);
@@ -347,10 +260,10 @@ TEST(OscServer, ListensOnlyWhereItIsTold) {
   LiveEditing editing(graph.player);
   auto everywhere = OscServer::Open("0.0.0.0", 0, error);
   ASSERT_NE(everywhere, nullptr) << error;
-  Controller toFirst(first->port(), "127.0.0.2");
-  Controller toEverywhere(everywhere->port(), "127.0.0.2");
-  toFirst.Send(Message("/orvane/input/2/Offset", ",f").Float(1.0f));
-  toEverywhere.Send(Message("/orvane/input/2/Offset", ",f").Float(2.0f));
+  OscController toFirst(first->port(), "127.0.0.2");
+  OscController toEverywhere(everywhere->port(), "127.0.0.2");
+  toFirst.Send(MessageBytes("/orvane/input/2/Offset", ",f").Float(1.0f));
+  toEverywhere.Send(MessageBytes("/orvane/input/2/Offset", ",f").Float(2.0f));
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   EXPECT_EQ(first->Poll(editing, graph.player), 0);
   EXPECT_EQ(everywhere->Poll(editing, graph.player), 1);
