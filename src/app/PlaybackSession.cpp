@@ -18,6 +18,9 @@
 
 namespace orvane {
 
+PlaybackSession::PlaybackSession(const CommandLine& line, Player& player, Screen& screen)
+    : PlaybackSession(line, player, screen, nullptr) {}
+
 PlaybackSession::PlaybackSession(const CommandLine& line, Player& player, Screen& screen, std::unique_ptr<OscServer> osc)
     : player_(player), screen_(screen), dev_(line.dev), profile_(line.profile), osc_(std::move(osc)) {
   if (line.loop) {

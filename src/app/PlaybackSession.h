@@ -24,8 +24,9 @@ class Screen;
 
 class PlaybackSession final : public LoopHooks {
 public:
-  // `osc`: the server --osc opened, if any; its messages are carried out before each frame.
-  PlaybackSession(const CommandLine& line, Player& player, Screen& screen, std::unique_ptr<OscServer> osc = nullptr);
+  PlaybackSession(const CommandLine& line, Player& player, Screen& screen);
+  // `osc`: the server --osc opened; its messages are carried out before each frame.
+  PlaybackSession(const CommandLine& line, Player& player, Screen& screen, std::unique_ptr<OscServer> osc);
   ~PlaybackSession() override;
   PlaybackSession(const PlaybackSession&) = delete;
   PlaybackSession& operator=(const PlaybackSession&) = delete;
