@@ -56,7 +56,24 @@ std::optional<int32_t> ParseOperatorNumber(std::string_view text) {
   return op;
 }
 
+// PORT: an input's name is printable ASCII without spaces, and short; anything else is none, and
+// is not printed as it came (a terminal would take control bytes as commands).
+bool CanBeInputName(std::string_view text) {
+  constexpr size_t kLongestName = 64;
+  if (text.size() > kLongestName) return false;
+  for (const char c : text) {
+    if (static_cast<unsigned char>(c) <= 0x20 || static_cast<unsigned char>(c) >= 0x7f) return false;
+  }
+  return true;
+}
+
 using Parsed = std::variant<OscCommand, std::string>;
+
+OscCommand Plain(OscCommand::Kind kind) {
+  OscCommand command;
+  command.kind = kind;
+  return command;
+}
 
 // "/orvane/VERB/OP/PORT": the input the command is about.
 Parsed ParseInputCommand(OscCommand::Kind kind, std::string_view verb, std::span<const std::string_view> parts) {
@@ -64,8 +81,8 @@ Parsed ParseInputCommand(OscCommand::Kind kind, std::string_view verb, std::span
   if (parts.size() != 3 || parts[1].empty() || parts[2].empty()) return form;
   const std::optional<int32_t> op = ParseOperatorNumber(parts[1]);
   if (!op) return "OP '" + PrintableAddress(parts[1]) + "' is not an operator number";
-  OscCommand command;
-  command.kind = kind;
+  if (!CanBeInputName(parts[2])) return "PORT '" + PrintableAddress(parts[2]) + "' is not an input name";
+  OscCommand command = Plain(kind);
   command.op = *op;
   command.port = std::string(parts[2]);
   return command;
@@ -99,12 +116,6 @@ std::optional<std::string> CheckArguments(OscCommand::Kind kind, std::span<const
       return std::nullopt;
   }
   return std::nullopt;
-}
-
-OscCommand Plain(OscCommand::Kind kind) {
-  OscCommand command;
-  command.kind = kind;
-  return command;
 }
 
 Parsed ParseAddress(std::string_view address) {

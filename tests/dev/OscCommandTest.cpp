@@ -65,7 +65,7 @@ TEST(OscCommand, AddressesAndArgumentsAreReadOrRefusedWithTheReason) {
   struct Bad {
     std::string address;
     std::vector<OscArgument> arguments;
-    const char* reason;
+    std::string reason;
   };
   const Bad bad[] = {
       {"/orvane/fly", {}, "unknown address"},
@@ -88,6 +88,9 @@ TEST(OscCommand, AddressesAndArgumentsAreReadOrRefusedWithTheReason) {
       {"/orvane/input/1.5/Offset", {{'f', 1.0}}, "OP '1.5' is not an operator number"},
       {"/orvane/input/99999999999/Offset", {{'f', 1.0}}, "OP '99999999999' is not an operator number"},
       {"/orvane/input/\x01\xff/Offset", {{'f', 1.0}}, "OP '\\x01\\xff' is not an operator number"},
+      {"/orvane/input/2/\x1b[2J", {{'f', 1.0}}, "PORT '\\x1b[2J' is not an input name"},
+      {"/orvane/get/2/Off set", {}, "PORT 'Off set' is not an input name"},
+      {"/orvane/release/2/" + std::string(65, 'x'), {}, "PORT '" + std::string(65, 'x') + "' is not an input name"},
       {"/orvane/input/2/Offset", {}, "takes one number (f, d or i), got no argument"},
       {"/orvane/input/2/Offset", {{'s', 0.0}}, "takes one number (f, d or i), got \"s\""},
       {"/orvane/input/2/Offset", {{'h', 0.0}}, "takes one number (f, d or i), got \"h\""},
