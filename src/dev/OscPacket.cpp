@@ -3,6 +3,7 @@
 #include <lo/lo.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -34,11 +35,20 @@ struct LoMessageFree {
 };
 using LoMessage = std::unique_ptr<std::remove_pointer_t<lo_message>, LoMessageFree>;
 
-OscArgument ArgumentOf(char type, const lo_arg* value) {
+// liblo leaves each argument in host order where the packet put it, 4-byte aligned only: it is
+// copied out rather than read through its union, which a double would want 8-byte aligned.
+template <class T>
+double Copied(const void* value) {
+  T read{};
+  std::memcpy(&read, value, sizeof read);
+  return static_cast<double>(read);
+}
+
+OscArgument ArgumentOf(char type, const void* value) {
   OscArgument argument{type, 0.0};
-  if (type == 'f') argument.number = value->f;
-  if (type == 'd') argument.number = value->d;
-  if (type == 'i') argument.number = value->i;
+  if (type == 'f') argument.number = Copied<float>(value);
+  if (type == 'd') argument.number = Copied<double>(value);
+  if (type == 'i') argument.number = Copied<int32_t>(value);
   return argument;
 }
 
