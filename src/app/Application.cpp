@@ -20,6 +20,7 @@
 #include "capture/RenderSchedule.h"
 #include "dev/BenchmarkReport.h"
 #include "dev/FrameProfile.h"
+#include "dev/OscServer.h"
 #include "image/PostEffects.h"
 #include "player/Player.h"
 #include "render/Adapter.h"
@@ -126,6 +127,16 @@ bool ReportLoadFailures() {
 
 int RunPlayback(const CommandLine& line) {
   CatchStopSignals();
+  // The address is taken before anything loads, so that a busy port is told at once.
+  std::unique_ptr<OscServer> osc;
+  if (line.osc) {
+    std::string error;
+    osc = OscServer::Open(line.osc->host, line.osc->port, error);
+    if (!osc) {
+      std::fprintf(stderr, "orvane: %s\n", error.c_str());
+      return 2;
+    }
+  }
   Stage stage(EffectiveDisplay(line), line.headless);
   if (!stage.ready()) {
     std::fprintf(stderr, "orvane: cannot open a window; try --headless or --render OUT\n");
@@ -141,7 +152,7 @@ int RunPlayback(const CommandLine& line) {
   // In development mode the end of the music pauses there, so that one can go back.
   if (line.dev && player->music) player->music->HoldAtEnd(true);
   {
-    PlaybackSession session(line, *player, screen);
+    PlaybackSession session(line, *player, screen, std::move(osc));
     RunMainLoop(*player, screen, session.active() ? &session : nullptr);
     if (line.profile) std::fputs(session.FinishProfile().c_str(), stdout);
   }

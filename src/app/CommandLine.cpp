@@ -32,6 +32,8 @@ constexpr std::string_view kUsage =
     "      --dev               development mode: keys (Space pause, Left/Right seek, Shift 10 s,\n"
     "                          Home start, [ ] loop, Backspace clear loop, Tab overlay), overlay\n"
     "                          and live reload of the document and the demo's shaders\n"
+    "      --osc [HOST:]PORT   take OSC messages over UDP on HOST:PORT (default host 127.0.0.1,\n"
+    "                          0.0.0.0 for every interface): override inputs, seek, pause, save\n"
     "\n"
     "Offline rendering:\n"
     "      --render OUT        render at a fixed frame rate into a folder of PNG frames, or a\n"
@@ -95,6 +97,19 @@ bool ParseEvalTarget(std::string_view text, CommandLine& out) {
   return ParseNumber(text.substr(0, colon), out.evalOperator) && out.evalOperator >= 0;
 }
 
+// "--osc [HOST:]PORT": PORT 1 to 65535; HOST an IPv4 address or a host name.
+bool ParseOscListenAddress(std::string_view text, OscListenAddress& out) {
+  const size_t colon = text.rfind(':');
+  if (colon != std::string_view::npos) {
+    const std::string_view host = text.substr(0, colon);
+    const bool hostName = !host.empty() && host.find_first_not_of(
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.-") == std::string_view::npos;
+    if (!hostName) return false;
+    out.host = std::string(host);
+  }
+  return ParseInRange(text.substr(colon == std::string_view::npos ? 0 : colon + 1), 1, 65535, out.port);
+}
+
 // Extensions of video and image files that a render does not write: a name ending in one would
 // otherwise become a folder of PNG frames under that name.
 constexpr auto kUnwrittenExtensions = std::to_array<std::string_view>({
@@ -136,6 +151,11 @@ public:
     // A loop never ends, so a render or a benchmark could not either.
     if (loopOption_ && result_.commandLine.command != Command::Play) {
       Fail("options --loop and " + commandOption_ + " cannot be combined");
+    }
+    // OSC drives a demo while it plays; a render or an inspection has no one to listen to it.
+    if (result_.commandLine.osc && !commandOption_.empty() && result_.commandLine.command != Command::Help &&
+        result_.commandLine.command != Command::Version) {
+      Fail("options --osc and " + commandOption_ + " cannot be combined");
     }
     if (!captureOption_.empty() && result_.commandLine.command != Command::Render) {
       Fail("option " + captureOption_ + " goes only with --render");
@@ -209,6 +229,9 @@ private:
     if (option == "--loop") {
       loopOption_ = true;
       return valued([&](std::string_view v) { return ParseRange(v, line.loop.emplace()); });
+    }
+    if (option == "--osc") {
+      return valued([&](std::string_view v) { return ParseOscListenAddress(v, line.osc.emplace()); });
     }
     if (option == "--size") {
       return valued([&](std::string_view v) { return ParseSize(v, line.size.emplace()); });

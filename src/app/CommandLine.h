@@ -15,6 +15,12 @@ struct WindowSize {
   int height = 0;
 };
 
+// Where --osc listens.
+struct OscListenAddress {
+  std::string host = "127.0.0.1";
+  int port = 0;
+};
+
 struct CommandLine {
   Command command = Command::Play;
   std::optional<std::string> demoDir;
@@ -30,6 +36,7 @@ struct CommandLine {
     double end = 0.0;
   };
   std::optional<Range> loop;
+  std::optional<OscListenAddress> osc;  // OSC messages over UDP while playing
 
   // Measuring.
   bool profile = false;

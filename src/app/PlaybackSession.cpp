@@ -9,6 +9,7 @@
 #include "app/Inspect.h"
 #include "dev/LiveEditing.h"
 #include "dev/LiveReload.h"
+#include "dev/OscServer.h"
 #include "player/Player.h"
 #include "render/Adapter.h"
 #include "render/Diagnostics.h"
@@ -18,16 +19,19 @@
 namespace orvane {
 
 PlaybackSession::PlaybackSession(const CommandLine& line, Player& player, Screen& screen)
-    : player_(player), screen_(screen), dev_(line.dev), profile_(line.profile) {
+    : PlaybackSession(line, player, screen, nullptr) {}
+
+PlaybackSession::PlaybackSession(const CommandLine& line, Player& player, Screen& screen, std::unique_ptr<OscServer> osc)
+    : player_(player), screen_(screen), dev_(line.dev), profile_(line.profile), osc_(std::move(osc)) {
   if (line.loop) {
     marks_.start = line.loop->start;
     marks_.end = line.loop->end;
   }
   // The overlay shows GPU times too, so development mode always measures them.
   if ((profile_ || dev_) && !screen_.adapter->profiler) screen_.adapter->profiler = std::make_unique<GpuProfiler>();
+  if (dev_ || osc_) editing_ = std::make_unique<LiveEditing>(player_);
   if (!dev_) return;
   reload_ = std::make_unique<LiveReload>(player_);
-  editing_ = std::make_unique<LiveEditing>(player_);
   overlay_ = std::make_unique<Overlay>(screen_.window, screen_.adapter->context, OverlaySettingsFile());
   SDL_ShowCursor(SDL_ENABLE);
   RunCheck();
@@ -87,6 +91,8 @@ void PlaybackSession::BeforeFrame() {
       RunCheck();
     }
   }
+  // After a reload, so that messages meet the graph the frame will evaluate.
+  if (osc_) osc_->Poll(*editing_, player_);
   if (GpuProfiler* profiler = screen_.adapter->profiler.get()) profiler->BeginFrame();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // What a playing run adds to the frame loop: in development mode the keys that move through
-// time, the overlay and live reload; with --profile the GPU and CPU times of every frame.
+// time, the overlay and live reload; with --osc the messages that override inputs, seek, pause and
+// save; with --profile the GPU and CPU times of every frame.
 
 #include <chrono>
 #include <memory>
@@ -17,18 +18,21 @@ namespace orvane {
 
 class LiveEditing;
 class LiveReload;
+class OscServer;
 class Player;
 class Screen;
 
 class PlaybackSession final : public LoopHooks {
 public:
   PlaybackSession(const CommandLine& line, Player& player, Screen& screen);
+  // `osc`: the server --osc opened; its messages are carried out before each frame.
+  PlaybackSession(const CommandLine& line, Player& player, Screen& screen, std::unique_ptr<OscServer> osc);
   ~PlaybackSession() override;
   PlaybackSession(const PlaybackSession&) = delete;
   PlaybackSession& operator=(const PlaybackSession&) = delete;
 
   // Whether the loop needs this session at all (plain playback does not).
-  bool active() const { return dev_ || profile_; }
+  bool active() const { return dev_ || profile_ || osc_; }
   // Waits for the GPU times still outstanding; the table of everything measured.
   std::string FinishProfile();
 
@@ -42,7 +46,7 @@ public:
   // What the last check of the demo found, a line each (development mode).
   const std::vector<std::string>& checkFindings() const { return checkFindings_; }
   LiveReload* reload() { return reload_.get(); }
-  // Live overrides of the playing demo (development mode).
+  // Live overrides of the playing demo (development mode, OSC).
   LiveEditing* editing() { return editing_.get(); }
 
 private:
@@ -60,6 +64,7 @@ private:
   std::unique_ptr<Overlay> overlay_;
   std::unique_ptr<LiveReload> reload_;
   std::unique_ptr<LiveEditing> editing_;
+  std::unique_ptr<OscServer> osc_;
   size_t rebuildsSeen_ = 0;
   std::vector<std::string> checkFindings_;
   Clock::time_point frameStart_{};

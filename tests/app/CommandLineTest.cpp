@@ -70,7 +70,30 @@ TEST(CommandLine, DevelopmentAndMeasuringOptions) {
   EXPECT_EQ(line.loop->end, 4.0);
   EXPECT_EQ(line.from, 2.0);
   const CommandLine plain = Parse({}).commandLine;
-  EXPECT_FALSE(plain.dev || plain.profile || plain.loop);
+  EXPECT_FALSE(plain.dev || plain.profile || plain.loop || plain.osc);
+}
+
+TEST(CommandLine, OscListensOnLoopbackUnlessAHostIsGiven) {
+  struct Case {
+    std::vector<std::string_view> arguments;
+    const char* host;
+    int port;
+  };
+  const Case cases[] = {
+      {{"--osc", "9000"}, "127.0.0.1", 9000},
+      {{"--osc=1"}, "127.0.0.1", 1},
+      {{"--osc", "0.0.0.0:65535"}, "0.0.0.0", 65535},
+      {{"--osc", "192.168.1.20:7000", "--dev", "--headless"}, "192.168.1.20", 7000},
+      {{"--osc", "studio-pc.local:8000"}, "studio-pc.local", 8000},
+  };
+  for (const Case& c : cases) {
+    const CommandLineResult result = Parse(c.arguments);
+    ASSERT_EQ(result.error, "") << c.arguments[1];
+    EXPECT_EQ(result.commandLine.command, Command::Play);
+    ASSERT_TRUE(result.commandLine.osc);
+    EXPECT_EQ(result.commandLine.osc->host, c.host);
+    EXPECT_EQ(result.commandLine.osc->port, c.port);
+  }
 }
 
 TEST(CommandLine, CaptureOptions) {
@@ -155,6 +178,20 @@ TEST(CommandLine, ErrorsNameTheOffendingArgument) {
       {{"--supersample", "2"}, "option --supersample goes only with --render"},
       {{"--benchmark", "--motion-blur", "4"}, "option --motion-blur goes only with --render"},
       {{"--preroll", "1", "--from", "3"}, "option --preroll goes only with --render"},
+      {{"--osc"}, "option --osc needs a value"},
+      {{"--osc", "0"}, "malformed value '0' for --osc"},
+      {{"--osc", "65536"}, "malformed value '65536' for --osc"},
+      {{"--osc", "9000x"}, "malformed value '9000x' for --osc"},
+      {{"--osc", "-5"}, "malformed value '-5' for --osc"},
+      {{"--osc", ":9000"}, "malformed value ':9000' for --osc"},
+      {{"--osc", "127.0.0.1:"}, "malformed value '127.0.0.1:' for --osc"},
+      {{"--osc", "a b:9000"}, "malformed value 'a b:9000' for --osc"},
+      {{"--osc", "[::1]:9000"}, "malformed value '[::1]:9000' for --osc"},
+      {{"--osc", "9000", "--render", "x"}, "options --osc and --render cannot be combined"},
+      {{"--benchmark", "--osc", "9000"}, "options --osc and --benchmark cannot be combined"},
+      {{"--osc", "9000", "--dump-graph"}, "options --osc and --dump-graph cannot be combined"},
+      {{"--eval", "1:a", "--osc", "9000"}, "options --osc and --eval cannot be combined"},
+      {{"--osc", "9000", "--check"}, "options --osc and --check cannot be combined"},
   };
   for (const auto& [arguments, error] : cases) EXPECT_EQ(Parse(arguments).error, error);
 }
