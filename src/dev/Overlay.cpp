@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "audio/MusicChannel.h"
+#include "dev/Inspector.h"
 
 namespace orvane {
 
@@ -96,9 +97,15 @@ void Overlay::SaveSettings() {
   ImGui::SaveIniSettingsToDisk(settingsFile_.string().c_str());
 }
 
+bool Overlay::typing() const { return visible && glReady_ && ImGui::GetIO().WantTextInput; }
+
 bool Overlay::TakeEvent(const SDL_Event& event) {
   if (!visible || !glReady_) return false;
+  const bool wasTyping = typing();
+  if (!wasTyping && inspector && inspector->TakeKey(event)) return true;
   ImGui_ImplSDL2_ProcessEvent(&event);
+  const bool keys = event.type == SDL_KEYDOWN || event.type == SDL_KEYUP || event.type == SDL_TEXTINPUT;
+  if (keys) return wasTyping;
   const bool mouse = event.type == SDL_MOUSEMOTION || event.type == SDL_MOUSEBUTTONDOWN ||
                      event.type == SDL_MOUSEBUTTONUP || event.type == SDL_MOUSEWHEEL;
   return mouse && ImGui::GetIO().WantCaptureMouse;
@@ -184,6 +191,7 @@ void Overlay::Draw(const OverlayStats& stats, MusicChannel* music, const std::de
   DrawLines("reloads", reloadMessages);
   DrawLines("check", checkFindings);
   ImGui::End();
+  if (inspector) inspector->Draw(music ? static_cast<float>(music->PositionSeconds()) : 0.0f);
   ImGui::Render();
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
   // Dear ImGui asks for a save a few seconds after the panel was moved or resized.

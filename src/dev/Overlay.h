@@ -24,6 +24,7 @@ struct SDL_Window;
 
 namespace orvane {
 
+class Inspector;
 class MusicChannel;
 
 // One line of the pass table: a label's CPU time (issuing its commands) and GPU time in one frame.
@@ -69,13 +70,19 @@ public:
   Overlay(const Overlay&) = delete;
   Overlay& operator=(const Overlay&) = delete;
 
-  // True when the overlay took the event (a mouse event over it).
+  // True when the overlay took the event: a mouse event over it, a key while typing into one of its
+  // fields, or a key of the inspector (Ctrl+Z, Ctrl+Shift+Z, Ctrl+S).
   bool TakeEvent(const SDL_Event& event);
+  // Whether a field of the overlay takes the keys typed (as of the last frame drawn): keys then
+  // belong to it rather than to development mode.
+  bool typing() const;
   // Draws into the window's framebuffer (bound by the caller's blit).
   void Draw(const OverlayStats& stats, MusicChannel* music, const std::deque<std::string>& reloadMessages,
             const std::vector<std::string>& checkFindings);
 
   bool visible = true;
+  // Drawn as a window of the overlay when set (development mode); not owned.
+  Inspector* inspector = nullptr;
 
   // False when the backends could not start: the overlay then never draws.
   bool usable() const { return glReady_; }
