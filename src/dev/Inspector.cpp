@@ -84,11 +84,18 @@ bool Inspector::ReleaseInput(InputAddress at) {
   return released;
 }
 
-std::optional<Inspector::Rect> Inspector::listLine(int32_t op) const {
-  const auto found = listLines_.find(op);
-  if (found == listLines_.end()) return std::nullopt;
+namespace {
+
+std::optional<Inspector::Rect> Find(const std::map<int32_t, Inspector::Rect>& rects, int32_t key) {
+  const auto found = rects.find(key);
+  if (found == rects.end()) return std::nullopt;
   return found->second;
 }
+
+}  // namespace
+
+std::optional<Inspector::Rect> Inspector::listLine(int32_t op) const { return Find(listLines_, op); }
+std::optional<Inspector::Rect> Inspector::inputField(int32_t input) const { return Find(inputFields_, input); }
 
 bool Inspector::TakeKey(const SDL_Event& event) {
   if (event.type != SDL_KEYDOWN || (event.key.keysym.mod & KMOD_CTRL) == 0) return false;
@@ -117,6 +124,9 @@ void Inspector::Draw(float time) {
   if (selected_ >= 0 && !OperatorAt(player_, selected_)) Select(-1);  // a rebuilt graph has fewer
   listLines_.clear();
   pictureRect_.reset();
+  inputFields_.clear();
+  filterBox_.reset();
+  marked_.clear();
 
   const ImVec2 display = ImGui::GetIO().DisplaySize;
   const float width = std::min(display.x * 0.55f, 480.0f);
@@ -164,6 +174,7 @@ void Inspector::Draw(float time) {
 void Inspector::DrawOperatorList() {
   ImGui::SetNextItemWidth(-1.0f);
   ImGui::InputTextWithHint("##filter", "filter", filter_.data(), filter_.size());
+  filterBox_ = LastItemRect();
   ImGui::BeginChild("lines");
   for (const auto& op : player_.operators) {
     if (!op) continue;
@@ -294,7 +305,9 @@ void Inspector::DrawTextInput(InputAddress at) {
 }
 
 void Inspector::AfterInput(InputAddress at) {
+  inputFields_[at.input] = LastItemRect();
   if (editing_.overrides().Find(at) == nullptr) return;
+  marked_.insert(at.input);
   if (ImGui::IsItemHovered()) ImGui::SetTooltip("overridden: a right click releases it");
   if (ImGui::IsItemClicked(ImGuiMouseButton_Right)) ReleaseInput(at);
 }

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "dev/ImagePreview.h"
@@ -49,6 +50,11 @@ public:
   using Rect = std::array<float, 4>;
   std::optional<Rect> listLine(int32_t op) const;
   std::optional<Rect> pictureRect() const { return pictureRect_; }
+  // Where the field of input `input` of the selected operator, and the filter box, were last drawn.
+  std::optional<Rect> inputField(int32_t input) const;
+  std::optional<Rect> filterBox() const { return filterBox_; }
+  // Whether input `input` of the selected operator was last drawn with the mark of an override.
+  bool marked(int32_t input) const { return marked_.contains(input); }
   // The last thing the window has to say (a refused edit, nothing to undo, ...).
   const std::string& status() const { return status_; }
 
@@ -71,6 +77,9 @@ private:
   std::array<char, 64> filter_{};
   std::map<int32_t, Rect> listLines_;
   std::optional<Rect> pictureRect_;
+  std::map<int32_t, Rect> inputFields_;
+  std::optional<Rect> filterBox_;
+  std::set<int32_t> marked_;
   std::string status_;
   bool gestureChanged_ = false;  // the drag field in use changed its input since it was taken
 };

@@ -104,6 +104,10 @@ bool Overlay::TakeEvent(const SDL_Event& event) {
   const bool wasTyping = typing();
   if (!wasTyping && inspector && inspector->TakeKey(event)) return true;
   ImGui_ImplSDL2_ProcessEvent(&event);
+  if (event.type == SDL_MOUSEMOTION) pointer_ = {static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)};
+  if (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) {
+    pointer_ = {static_cast<float>(event.button.x), static_cast<float>(event.button.y)};
+  }
   const bool keys = event.type == SDL_KEYDOWN || event.type == SDL_KEYUP || event.type == SDL_TEXTINPUT;
   if (keys) return wasTyping;
   const bool mouse = event.type == SDL_MOUSEMOTION || event.type == SDL_MOUSEBUTTONDOWN ||
@@ -169,6 +173,10 @@ void Overlay::Draw(const OverlayStats& stats, MusicChannel* music, const std::de
   if (!visible || !glReady_) return;
   ImGui_ImplOpenGL3_NewFrame();
   ImGui_ImplSDL2_NewFrame();
+  // The backend asks SDL where the pointer is, and SDL knows only over a window it gave the focus:
+  // over one without (an offscreen window, events handed on by another program) the latest mouse
+  // event tells.
+  if (!ImGui::IsMousePosValid() && pointer_) ImGui::GetIO().MousePos = ImVec2((*pointer_)[0], (*pointer_)[1]);
   ImGui::NewFrame();
   const ImVec2 display = ImGui::GetIO().DisplaySize;
   const std::array<float, 2> first = FirstPanelSize(display.x, display.y);

@@ -13,6 +13,7 @@
 #include <array>
 #include <deque>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -94,6 +95,7 @@ private:
 
   SDL_Window* window_;
   std::filesystem::path settingsFile_;
+  std::optional<std::array<float, 2>> pointer_;  // where the latest mouse event was
   std::array<float, 2> panelSize_{};
   bool drawn_ = false;
   bool ownsContext_ = false;
