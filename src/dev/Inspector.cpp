@@ -24,6 +24,7 @@ namespace {
 const ImVec4 kOverriddenColor{1.0f, 0.8f, 0.2f, 1.0f};
 constexpr int kCurveSamples = 64;
 constexpr float kPictureHeight = 160.0f;  // at most, in window pixels
+constexpr float kPictureShare = 0.3f;     // and at most this share of the pane's height
 
 Operator* OperatorAt(Player& player, int32_t op) {
   if (op < 0 || static_cast<size_t>(op) >= player.operators.size()) return nullptr;
@@ -162,8 +163,7 @@ void Inspector::Draw(float time) {
   ImGui::SameLine();
   ImGui::BeginChild("selected", ImVec2(0, 0), true);
   if (selected_ >= 0) {
-    DrawSelected(time);
-    DrawPicture(madeThisFrame);
+    DrawSelected(time, madeThisFrame);
   } else {
     ImGui::TextDisabled("click an operator");
   }
@@ -211,7 +211,7 @@ void Inspector::DrawOperatorTree() {
   while (open-- > 0) ImGui::TreePop();
 }
 
-void Inspector::DrawSelected(float time) {
+void Inspector::DrawSelected(float time, bool madeThisFrame) {
   Operator& op = *player_.operators[static_cast<size_t>(selected_)];
   ImGui::TextUnformatted(OperatorLabel(op).c_str());
   if (const OperatorFactory* factory = OperatorRegistry::Find(op.type); factory && !factory->description.empty()) {
@@ -219,6 +219,8 @@ void Inspector::DrawSelected(float time) {
     ImGui::TextWrapped("%.*s", static_cast<int>(factory->description.size()), factory->description.data());
     ImGui::PopStyleColor();
   }
+  // The picture first, where it stays in sight while the inputs below it are changed.
+  DrawPicture(madeThisFrame);
   ImGui::Separator();
   ImGui::PushItemWidth(ImGui::GetContentRegionAvail().x * 0.55f);
   for (size_t i = 0; i < op.inputs.size(); ++i) {
@@ -330,7 +332,6 @@ void Inspector::DrawCurve(InputAddress at, float time) {
 }
 
 void Inspector::DrawPicture(bool madeThisFrame) {
-  ImGui::Separator();
   if (!preview_.watching()) {
     ImGui::TextDisabled("no image output");
     return;
@@ -342,8 +343,9 @@ void Inspector::DrawPicture(bool madeThisFrame) {
   }
   const float available = ImGui::GetContentRegionAvail().x;
   const float aspect = static_cast<float>(picture->Height()) / static_cast<float>(std::max(picture->Width(), 1u));
+  const float most = std::min(kPictureHeight, ImGui::GetWindowHeight() * kPictureShare);
   ImVec2 size(available, available * aspect);
-  if (size.y > kPictureHeight) size = ImVec2(kPictureHeight / aspect, kPictureHeight);
+  if (size.y > most) size = ImVec2(most / aspect, most);
   // Black behind it, as the frame starts: what the picture leaves transparent shows as the frame
   // would show it.
   const ImVec2 at = ImGui::GetCursorScreenPos();

@@ -61,7 +61,7 @@ public:
 private:
   void DrawOperatorList();
   void DrawOperatorTree();
-  void DrawSelected(float time);
+  void DrawSelected(float time, bool madeThisFrame);
   void DrawInput(InputAddress at, float time);
   void DrawFloatInput(InputAddress at, float time);
   void DrawTextInput(InputAddress at);
