@@ -89,6 +89,17 @@ Overlay::~Overlay() {
   if (ownsContext_) ImGui::DestroyContext();
 }
 
+void Overlay::ReleaseHeldKeys() {
+  for (const int scancode : heldReleases_) {
+    SDL_Event release{};
+    release.type = SDL_KEYUP;
+    release.key.keysym.scancode = static_cast<SDL_Scancode>(scancode);
+    ImGui_ImplSDL2_ProcessEvent(&release);
+  }
+  heldReleases_.clear();
+  pressed_.clear();
+}
+
 void Overlay::SaveSettings() {
   ImGui::GetIO().WantSaveIniSettings = false;
   if (settingsFile_.empty()) return;
@@ -103,6 +114,11 @@ bool Overlay::TakeEvent(const SDL_Event& event) {
   if (!visible || !glReady_) return false;
   const bool wasTyping = typing();
   if (!wasTyping && inspector && inspector->TakeKey(event)) return true;
+  if (event.type == SDL_KEYDOWN) pressed_.insert(event.key.keysym.scancode);
+  if (event.type == SDL_KEYUP && pressed_.contains(event.key.keysym.scancode)) {
+    heldReleases_.insert(event.key.keysym.scancode);
+    return wasTyping;
+  }
   ImGui_ImplSDL2_ProcessEvent(&event);
   if (event.type == SDL_MOUSEMOTION) pointer_ = {static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)};
   if (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) {
@@ -170,7 +186,11 @@ void DrawLines(const char* title, const auto& lines) {
 
 void Overlay::Draw(const OverlayStats& stats, MusicChannel* music, const std::deque<std::string>& reloadMessages,
                    const std::vector<std::string>& checkFindings) {
-  if (!visible || !glReady_) return;
+  if (!glReady_) return;
+  if (!visible) {
+    ReleaseHeldKeys();
+    return;
+  }
   ImGui_ImplOpenGL3_NewFrame();
   ImGui_ImplSDL2_NewFrame();
   // The backend asks SDL where the pointer is, and SDL knows only over a window it gave the focus:
@@ -202,6 +222,7 @@ void Overlay::Draw(const OverlayStats& stats, MusicChannel* music, const std::de
   if (inspector) inspector->Draw(music ? static_cast<float>(music->PositionSeconds()) : 0.0f);
   ImGui::Render();
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+  ReleaseHeldKeys();
   // Dear ImGui asks for a save a few seconds after the panel was moved or resized.
   if (ImGui::GetIO().WantSaveIniSettings) SaveSettings();
 }

@@ -14,6 +14,7 @@
 #include <deque>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -92,10 +93,16 @@ public:
 
 private:
   void SaveSettings();
+  void ReleaseHeldKeys();
 
   SDL_Window* window_;
   std::filesystem::path settingsFile_;
   std::optional<std::array<float, 2>> pointer_;  // where the latest mouse event was
+  // Keys (scancodes) pressed since the last frame, and those of them released meanwhile: Dear
+  // ImGui sees a key's state once a frame, so a tap shorter than a frame is released only once the
+  // frame has seen it down.
+  std::set<int> pressed_;
+  std::set<int> heldReleases_;
   std::array<float, 2> panelSize_{};
   bool drawn_ = false;
   bool ownsContext_ = false;

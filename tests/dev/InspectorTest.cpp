@@ -24,8 +24,8 @@
 namespace orvane {
 namespace {
 
-constexpr int32_t kWidth = 480;
-constexpr int32_t kHeight = 320;
+constexpr int32_t kWidth = 640;
+constexpr int32_t kHeight = 480;
 
 // #1 Image: blue, 24x12, pulled by the final output; #2 Image: not pulled by anyone.
 constexpr const char* kImages =
@@ -271,6 +271,31 @@ TEST_F(InspectorTest, KeysTypedIntoAFieldAreText) {
 
 // The picture is kept top row first, as every target: the top half red, the bottom half green.
 // (How the window shows it is read back from a real window by inspector_window_test.sh.)
+// At a few frames per second a key is often pressed and released between two frames: the field
+// still sees it. Here Return ends typing into a drag field (a double click starts it).
+TEST_F(InspectorTest, AKeyTappedBetweenTwoFramesReachesTheField) {
+  Start(kImages);
+  inspector_->Select(1);
+  Frame();
+  ASSERT_TRUE(inspector_->inputField(kClearR.input));
+  const Inspector::Rect field = *inspector_->inputField(kClearR.input);
+  Click(field);
+  Click(field);
+  ASSERT_TRUE(overlay_->typing());
+  SDL_Event text{};
+  text.type = SDL_TEXTINPUT;
+  std::strcpy(text.text.text, "1");
+  overlay_->TakeEvent(text);
+  SDL_Event release = Key(SDLK_RETURN);
+  release.type = SDL_KEYUP;
+  EXPECT_TRUE(overlay_->TakeEvent(Key(SDLK_RETURN)));
+  EXPECT_TRUE(overlay_->TakeEvent(release));
+  for (int i = 0; i < 3; ++i) Frame();
+  EXPECT_FALSE(overlay_->typing());
+  ASSERT_NE(editing_->overrides().Find(kClearR), nullptr);
+  EXPECT_EQ(*editing_->overrides().Find(kClearR), OverrideValue(1.0f));
+}
+
 TEST_F(InspectorTest, ThePictureKeepsTheTopRowFirst) {
   folder_.Write("splitVS.vs", kSplitVS);
   folder_.Write("splitPS.ps", kSplitPS);
