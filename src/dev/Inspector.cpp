@@ -236,7 +236,7 @@ void Inspector::DrawInput(InputAddress at, float time) {
   const bool overridden = editing_.overrides().Find(at) != nullptr;
   if (overridden) ImGui::PushStyleColor(ImGuiCol_Text, kOverriddenColor);
   if (!port.sources.empty()) {
-    DrawSource(at);
+    DrawSource(at, time);
   } else if (port.type == kPortFloat) {
     DrawFloatInput(at, time);
   } else if (port.type == kPortText) {
@@ -248,7 +248,7 @@ void Inspector::DrawInput(InputAddress at, float time) {
   if (port.curve != nullptr) DrawCurve(at, time);
 }
 
-void Inspector::DrawSource(InputAddress at) {
+void Inspector::DrawSource(InputAddress at, float time) {
   const Port& port = InputPort(player_, at);
   ImGui::TextUnformatted(port.name.c_str());
   for (size_t i = 0; i < port.sources.size(); ++i) {
@@ -259,6 +259,10 @@ void Inspector::DrawSource(InputAddress at) {
                               "##source" + std::to_string(i);
     ImGui::SameLine();
     if (ImGui::SmallButton(label.c_str())) Select(source->op);
+  }
+  if (port.type == kPortFloat) {
+    ImGui::SameLine();
+    ImGui::TextDisabled("= %.3f", static_cast<double>(editing_.FloatNow(at, time)));
   }
 }
 

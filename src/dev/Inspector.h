@@ -65,7 +65,7 @@ private:
   void DrawInput(InputAddress at, float time);
   void DrawFloatInput(InputAddress at, float time);
   void DrawTextInput(InputAddress at);
-  void DrawSource(InputAddress at);
+  void DrawSource(InputAddress at, float time);
   void DrawCurve(InputAddress at, float time);
   void DrawPicture(bool madeThisFrame);
   void AfterInput(InputAddress at);

@@ -12,6 +12,7 @@
 
 #include <cstring>
 
+#include "app/PlaybackSession.h"
 #include "dev/LiveEditing.h"
 #include "dev/Overlay.h"
 #include "image/operators/ImageOp.h"
@@ -267,6 +268,61 @@ TEST_F(InspectorTest, KeysTypedIntoAFieldAreText) {
   Frame();
   EXPECT_FALSE(inspector_->listLine(1));
   EXPECT_TRUE(inspector_->listLine(2));
+}
+
+// In a playing session, keys typed into a field of the inspector are not the keys of development
+// mode: Space does not pause, Tab does not hide the overlay.
+TEST_F(InspectorTest, WhileAFieldTakesTextTheKeysOfDevelopmentModeWait) {
+  setenv("XDG_CONFIG_HOME", folder_.path().c_str(), 1);
+  folder_.Write("demo.opr", kImages);
+  PlayerOptions options;
+  options.output = MusicChannel::Output::Silent;
+  options.clock = [] { return 0.0; };
+  player_ = std::make_unique<Player>();
+  player_->Setup(adapter(), currentScreen, &draw(), std::make_unique<DeferredSceneStage>(adapter(), &draw()), options);
+  CommandLine line;
+  line.dev = true;
+  PlaybackSession session(line, *player_, *currentScreen);
+  ASSERT_NE(session.inspector(), nullptr);
+  const auto frame = [&] {
+    session.BeforeFrame();
+    player_->RenderFrame(0.0f);
+    currentScreen->Present([&] { session.DrawOverWindow(); });
+    session.AfterFrame();
+  };
+  for (int i = 0; i < 3; ++i) frame();
+  ASSERT_TRUE(session.inspector()->filterBox());
+  const Inspector::Rect box = *session.inspector()->filterBox();
+  const int x = static_cast<int>((box[0] + box[2]) / 2);
+  const int y = static_cast<int>((box[1] + box[3]) / 2);
+  session.TakeEvent(Motion(x, y));
+  frame();
+  EXPECT_TRUE(session.TakeEvent(Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, x, y)));
+  frame();
+  EXPECT_TRUE(session.TakeEvent(Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, x, y)));
+  frame();
+  ASSERT_TRUE(session.overlay()->typing());
+  for (const SDL_Keycode key : {SDLK_SPACE, SDLK_TAB}) {
+    SDL_Event release = Key(key);
+    release.type = SDL_KEYUP;
+    EXPECT_TRUE(session.TakeEvent(Key(key)));
+    EXPECT_TRUE(session.TakeEvent(release));
+  }
+  frame();
+  EXPECT_FALSE(player_->music->paused());
+  EXPECT_TRUE(session.overlay()->visible);
+
+  // Once the field lets go (a click elsewhere), Space pauses again.
+  session.TakeEvent(Motion(2, kHeight - 2));
+  frame();
+  session.TakeEvent(Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 2, kHeight - 2));
+  frame();
+  session.TakeEvent(Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 2, kHeight - 2));
+  frame();
+  frame();
+  EXPECT_FALSE(session.overlay()->typing());
+  EXPECT_TRUE(session.TakeEvent(Key(SDLK_SPACE)));
+  EXPECT_TRUE(player_->music->paused());
 }
 
 // The picture is kept top row first, as every target: the top half red, the bottom half green.
