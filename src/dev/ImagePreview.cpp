@@ -117,13 +117,14 @@ void ImagePreview::Install() {
 }
 
 bool ImagePreview::NextFrame() {
+  paused_ = false;
   if (op_ >= 0 && !front_) Install();
   return std::exchange(captured_, false);
 }
 
 void ImagePreview::Capture(GpuResource* image) {
   // The back buffer, or anything else no shader can read, cannot be copied.
-  if (!image || GetShaderView(image) == 0 || !player_.stage || !player_.adapter) return;
+  if (paused_ || !image || GetShaderView(image) == 0 || !player_.stage || !player_.adapter) return;
   picture_ = FitPicture(player_, picture_, *image);
   if (!picture_) return;
   player_.stage->Copy(picture_, image, {0, 0, static_cast<int32_t>(picture_->Width()),

@@ -30,6 +30,8 @@ public:
   // when a rebuilt graph dropped it, and starts the next frame's capture. True when the watched
   // output made an image since the last call (the picture is then that image).
   bool NextFrame();
+  // Nobody looks (the overlay is hidden): no copies until the next NextFrame.
+  void Pause() { paused_ = true; }
 
   // The watched operator's number (-1: none) and whether it has an image output to watch.
   int32_t watched() const { return op_; }
@@ -49,6 +51,7 @@ private:
   CapturingFunction* front_ = nullptr;  // in the watched output's port, owned by the graph
   GpuResource* picture_ = nullptr;      // owned
   bool captured_ = false;
+  bool paused_ = false;
 };
 
 }  // namespace orvane

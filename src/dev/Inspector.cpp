@@ -25,6 +25,8 @@ const ImVec4 kOverriddenColor{1.0f, 0.8f, 0.2f, 1.0f};
 constexpr int kCurveSamples = 64;
 constexpr float kPictureHeight = 160.0f;  // at most, in window pixels
 constexpr float kPictureShare = 0.3f;     // and at most this share of the pane's height
+// Narrower windows open the inspector collapsed at first, leaving most of their picture free.
+constexpr float kRoomyWidth = 640.0f;
 
 Operator* OperatorAt(Player& player, int32_t op) {
   if (op < 0 || static_cast<size_t>(op) >= player.operators.size()) return nullptr;
@@ -135,6 +137,7 @@ void Inspector::Draw(float time) {
   ImGui::SetNextWindowPos(ImVec2(display.x - width - std::min(8.0f, display.x * 0.02f), std::min(8.0f, display.y * 0.02f)),
                           ImGuiCond_FirstUseEver);
   ImGui::SetNextWindowSize(ImVec2(width, height), ImGuiCond_FirstUseEver);
+  ImGui::SetNextWindowCollapsed(display.x < kRoomyWidth, ImGuiCond_FirstUseEver);
   ImGui::SetNextWindowSizeConstraints(ImVec2(0, 0), ImVec2(display.x * 0.75f, display.y * 0.75f));
   ImGui::SetNextWindowBgAlpha(0.85f);
   if (!ImGui::Begin("inspector", nullptr, ImGuiWindowFlags_NoFocusOnAppearing)) {

@@ -34,6 +34,8 @@ public:
 
   // Draws the window into the overlay's ImGui frame; `time` is the frame's time.
   void Draw(float time);
+  // The overlay is hidden this frame: the picture is not copied while nobody sees it.
+  void Hidden() { preview_.Pause(); }
   // Ctrl+Z, Ctrl+Shift+Z and Ctrl+S (not while typing into a field): true when taken.
   bool TakeKey(const SDL_Event& event);
 

@@ -189,6 +189,7 @@ void Overlay::Draw(const OverlayStats& stats, MusicChannel* music, const std::de
   if (!glReady_) return;
   if (!visible) {
     ReleaseHeldKeys();
+    if (inspector) inspector->Hidden();
     return;
   }
   ImGui_ImplOpenGL3_NewFrame();

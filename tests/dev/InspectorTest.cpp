@@ -20,6 +20,7 @@
 #include "render/RenderFixture.h"
 #include "render/Screen.h"
 #include "scene/DeferredSceneStage.h"
+#include "support/DocumentText.h"
 #include "support/TempFolder.h"
 
 namespace orvane {
@@ -268,6 +269,38 @@ TEST_F(InspectorTest, KeysTypedIntoAFieldAreText) {
   Frame();
   EXPECT_FALSE(inspector_->listLine(1));
   EXPECT_TRUE(inspector_->listLine(2));
+}
+
+// A live reload destroys the graph and the function the inspector put in front of the output with
+// it; the same operator of the new graph is watched again. While the overlay is hidden no picture
+// is copied.
+TEST_F(InspectorTest, TheSameOperatorIsWatchedAfterAReloadAndNotWhileHidden) {
+  Start(kImages);
+  inspector_->Select(1);
+  Frame();
+  ASSERT_TRUE(inspector_->pictureRect());
+  // The reloaded Image clears to green.
+  std::string green = kImages;
+  const std::string blue = "input[3] { \"Clear.B\": 1; }";
+  green.replace(green.find(blue), blue.size(), "input[2] { \"Clear.G\": 1; }");
+  player_->RebuildGraph(testing::ParseText(green).get());
+  editing_->GraphRebuilt();
+  Frame();  // the inspector watches the new graph from here on
+  Frame();
+  EXPECT_EQ(inspector_->selected(), 1);
+  ASSERT_TRUE(inspector_->pictureRect());
+  EXPECT_EQ(Pixels(*inspector_->preview().picture())[1], 1.0f);
+
+  overlay_->visible = false;
+  Frame();
+  EXPECT_FALSE(inspector_->SetInput(kClearR, 1.0f));
+  Frame();
+  EXPECT_EQ(Pixels(*inspector_->preview().picture())[0], 0.0f);  // not copied while hidden
+  overlay_->visible = true;
+  Frame();
+  Frame();
+  EXPECT_EQ(Pixels(*inspector_->preview().picture())[0], 1.0f);
+  EXPECT_EQ(adapter()->TakeGlError(), 0u);
 }
 
 // In a playing session, keys typed into a field of the inspector are not the keys of development
