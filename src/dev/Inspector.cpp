@@ -146,8 +146,10 @@ void Inspector::Draw(float time) {
   }
   const LiveOverrides& overrides = editing_.overrides();
   ImGui::Text("%zu operators, %zu overridden", player_.operators.size(), overrides.size());
-  const std::string& said = !status_.empty() ? status_ : editing_.messages().empty() ? status_ : editing_.messages().back();
-  if (!said.empty()) ImGui::TextWrapped("%s", said.c_str());
+  // Its own word on the last action, else the last line the edits printed (a save, say).
+  const std::string* said = &status_;
+  if (said->empty() && !editing_.messages().empty()) said = &editing_.messages().back();
+  if (!said->empty()) ImGui::TextWrapped("%s", said->c_str());
 
   const float listWidth = std::max(ImGui::GetContentRegionAvail().x * 0.38f, 80.0f);
   ImGui::BeginChild("operators", ImVec2(listWidth, 0), true);

@@ -2,8 +2,9 @@
 // The overlay of development mode (Dear ImGui through its SDL2 and OpenGL 3 backends): frames per
 // second and a frame-time graph, CPU time of the graph's evaluation, CPU and GPU time of the
 // frame and of each pass (each labelled group, and "other" for the rest), the time with a bar
-// that seeks, the loop range, and the latest reload messages and --check findings. It is drawn into the window after the frame has been blitted
-// there, so it never reaches the back buffer, rendered frames or screenshots.
+// that seeks, the loop range, and the latest reload messages and --check findings; in development
+// mode the inspector beside it, as a window of its own. It is drawn into the window after the frame
+// has been blitted there, so it never reaches the back buffer, rendered frames or screenshots.
 //
 // The panel can be moved, resized and collapsed with the mouse; where it is and how large is kept
 // in a small settings file (Dear ImGui's ini format) and restored by the next run. Its first size
