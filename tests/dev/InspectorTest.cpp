@@ -10,6 +10,7 @@
 
 #include <sndfile.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "app/PlaybackSession.h"
@@ -269,6 +270,31 @@ TEST_F(InspectorTest, KeysTypedIntoAFieldAreText) {
   Frame();
   EXPECT_FALSE(inspector_->listLine(1));
   EXPECT_TRUE(inspector_->listLine(2));
+}
+
+// Watching a step of a chain copies its picture aside and leaves the frame as it was: #3 Blend adds
+// #1 (red, half transparent) and #2 (blue).
+TEST_F(InspectorTest, WatchingAStepLeavesTheFrameAsItWas) {
+  Start(
+      "operator { type: FinalOutput; connection { source: 3; sourceProp: ImageOut; target: 0; targetProp: In; } }\n"
+      "operator[] { type: Image; input[1] { \"Clear.R\": 1; } input[4] { \"Clear.A\": 0.5; } }\n"
+      "operator[] { type: Image; input[3] { \"Clear.B\": 1; } input[4] { \"Clear.A\": 1; } }\n"
+      "operator[] { type: Blend; input[2] { Color: 1; }\n"
+      "  connection { source: 1; sourceProp: ImageOut; target: 3; targetProp: ImageA; }\n"
+      "  connection[] { source: 2; sourceProp: ImageOut; target: 3; targetProp: ImageB; } }\n"
+      "MusicPath: \"music.wav\";\n");
+  Frame();
+  const std::vector<uint8_t> unwatched = ReadTexture(*currentScreen->backBuffer);
+  ASSERT_FALSE(unwatched.empty());
+  EXPECT_NE(static_cast<size_t>(std::count(unwatched.begin(), unwatched.end(), uint8_t{0})), unwatched.size());
+  for (const int32_t step : {1, 2, 3}) {
+    inspector_->Select(step);
+    Frame();
+    ASSERT_TRUE(inspector_->pictureRect()) << step;
+    EXPECT_EQ(ReadTexture(*currentScreen->backBuffer), unwatched) << step;
+  }
+  EXPECT_EQ(Pixels(*inspector_->preview().picture()).size(), static_cast<size_t>(kWidth * kHeight * 4));
+  EXPECT_EQ(adapter()->TakeGlError(), 0u);
 }
 
 // A live reload destroys the graph and the function the inspector put in front of the output with
