@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "app/Inspect.h"
+#include "dev/Inspector.h"
 #include "dev/LiveEditing.h"
 #include "dev/LiveReload.h"
 #include "dev/OscServer.h"
@@ -33,12 +34,15 @@ PlaybackSession::PlaybackSession(const CommandLine& line, Player& player, Screen
   if (!dev_) return;
   reload_ = std::make_unique<LiveReload>(player_);
   overlay_ = std::make_unique<Overlay>(screen_.window, screen_.adapter->context, OverlaySettingsFile());
+  inspector_ = std::make_unique<Inspector>(player_, *editing_);
+  overlay_->inspector = inspector_.get();
   SDL_ShowCursor(SDL_ENABLE);
   RunCheck();
 }
 
 PlaybackSession::~PlaybackSession() {
   overlay_.reset();
+  inspector_.reset();  // puts back what it changed in the graph
   if (profile_ || dev_) screen_.adapter->profiler.reset();
 }
 
@@ -69,6 +73,8 @@ std::string PlaybackSession::FinishProfile() {
 
 bool PlaybackSession::TakeEvent(const SDL_Event& event) {
   if (!dev_) return false;
+  // Keys typed into a field of the overlay are text, not the keys of development mode.
+  if (overlay_ && overlay_->typing()) return overlay_->TakeEvent(event);
   const DevKey key = InterpretDevKey(event);
   if (key.action == DevAction::ToggleOverlay) {
     if (overlay_) overlay_->visible = !overlay_->visible;

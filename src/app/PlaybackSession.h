@@ -16,6 +16,7 @@
 
 namespace orvane {
 
+class Inspector;
 class LiveEditing;
 class LiveReload;
 class OscServer;
@@ -48,6 +49,8 @@ public:
   LiveReload* reload() { return reload_.get(); }
   // Live overrides of the playing demo (development mode, OSC).
   LiveEditing* editing() { return editing_.get(); }
+  // The overlay's inspector (development mode).
+  Inspector* inspector() { return inspector_.get(); }
 
 private:
   using Clock = std::chrono::steady_clock;
@@ -65,6 +68,7 @@ private:
   std::unique_ptr<LiveReload> reload_;
   std::unique_ptr<LiveEditing> editing_;
   std::unique_ptr<OscServer> osc_;
+  std::unique_ptr<Inspector> inspector_;
   size_t rebuildsSeen_ = 0;
   std::vector<std::string> checkFindings_;
   Clock::time_point frameStart_{};

@@ -18,8 +18,8 @@ LiveEditing::LiveEditing(Player& player, std::filesystem::path document)
 LiveEditing::LiveEditing(Player& player, std::filesystem::path document, DocumentWriter writer)
     : player_(player), document_(std::move(document)), writer_(std::move(writer)) {}
 
-std::optional<std::string> LiveEditing::Set(InputAddress at, OverrideValue value) {
-  return overrides_.Set(player_.operators, at, std::move(value));
+std::optional<std::string> LiveEditing::Set(InputAddress at, OverrideValue value, bool continues) {
+  return overrides_.Set(player_.operators, at, std::move(value), continues);
 }
 
 bool LiveEditing::Release(InputAddress at) { return overrides_.Release(player_.operators, at); }

@@ -32,7 +32,7 @@ public:
   LiveEditing(Player& player, std::filesystem::path document, DocumentWriter writer);
 
   // The reason when refused; nothing changes then.
-  std::optional<std::string> Set(InputAddress at, OverrideValue value);
+  std::optional<std::string> Set(InputAddress at, OverrideValue value, bool continues = false);
   bool Release(InputAddress at);
   size_t ReleaseAll();
   bool Undo();

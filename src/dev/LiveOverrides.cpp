@@ -78,10 +78,17 @@ std::optional<std::string> LiveOverrides::Refusal(const OperatorList& graph, Inp
   return Name(graph, at) + " is a " + std::string(PortTypeName(port->type)) + " input and holds no value";
 }
 
-std::optional<std::string> LiveOverrides::Set(OperatorList& graph, InputAddress at, OverrideValue value) {
+std::optional<std::string> LiveOverrides::Set(OperatorList& graph, InputAddress at, OverrideValue value,
+                                              bool continues) {
   if (auto refusal = Refusal(graph, at, value)) return refusal;
-  const OverrideValue* before = Find(at);
-  Record({{at, before ? std::optional<OverrideValue>(*before) : std::nullopt, value}});
+  const bool sameGesture = continues && undone_ == 0 && !history_.empty() && history_.back().size() == 1 &&
+                           history_.back().front().at == at && history_.back().front().after;
+  if (sameGesture) {
+    history_.back().front().after = value;
+  } else {
+    const OverrideValue* before = Find(at);
+    Record({{at, before ? std::optional<OverrideValue>(*before) : std::nullopt, value}});
+  }
   Put(graph, at, value);
   return std::nullopt;
 }

@@ -48,8 +48,10 @@ public:
   // scene or image input, a text for a float input or the other way, a value that is not finite.
   static std::optional<std::string> Refusal(const OperatorList& graph, InputAddress at, const OverrideValue& value);
 
-  // Sets or changes the override; the reason when refused (nothing changes then).
-  std::optional<std::string> Set(OperatorList& graph, InputAddress at, OverrideValue value);
+  // Sets or changes the override; the reason when refused (nothing changes then). A change that
+  // `continues` the last one (a drag in progress) joins its step of the history when that step set
+  // this same input, so that one undo takes back the whole gesture.
+  std::optional<std::string> Set(OperatorList& graph, InputAddress at, OverrideValue value, bool continues = false);
   // Drops the override of one input; false when it had none.
   bool Release(OperatorList& graph, InputAddress at);
   // Drops every override; how many there were.

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "audio/MusicChannel.h"
+#include "dev/Inspector.h"
 
 namespace orvane {
 
@@ -88,6 +89,17 @@ Overlay::~Overlay() {
   if (ownsContext_) ImGui::DestroyContext();
 }
 
+void Overlay::ReleaseHeldKeys() {
+  for (const int scancode : heldReleases_) {
+    SDL_Event release{};
+    release.type = SDL_KEYUP;
+    release.key.keysym.scancode = static_cast<SDL_Scancode>(scancode);
+    ImGui_ImplSDL2_ProcessEvent(&release);
+  }
+  heldReleases_.clear();
+  pressed_.clear();
+}
+
 void Overlay::SaveSettings() {
   ImGui::GetIO().WantSaveIniSettings = false;
   if (settingsFile_.empty()) return;
@@ -96,9 +108,24 @@ void Overlay::SaveSettings() {
   ImGui::SaveIniSettingsToDisk(settingsFile_.string().c_str());
 }
 
+bool Overlay::typing() const { return visible && glReady_ && ImGui::GetIO().WantTextInput; }
+
 bool Overlay::TakeEvent(const SDL_Event& event) {
   if (!visible || !glReady_) return false;
+  const bool wasTyping = typing();
+  if (!wasTyping && inspector && inspector->TakeKey(event)) return true;
+  if (event.type == SDL_KEYDOWN) pressed_.insert(event.key.keysym.scancode);
+  if (event.type == SDL_KEYUP && pressed_.contains(event.key.keysym.scancode)) {
+    heldReleases_.insert(event.key.keysym.scancode);
+    return wasTyping;
+  }
   ImGui_ImplSDL2_ProcessEvent(&event);
+  if (event.type == SDL_MOUSEMOTION) pointer_ = {static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)};
+  if (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) {
+    pointer_ = {static_cast<float>(event.button.x), static_cast<float>(event.button.y)};
+  }
+  const bool keys = event.type == SDL_KEYDOWN || event.type == SDL_KEYUP || event.type == SDL_TEXTINPUT;
+  if (keys) return wasTyping;
   const bool mouse = event.type == SDL_MOUSEMOTION || event.type == SDL_MOUSEBUTTONDOWN ||
                      event.type == SDL_MOUSEBUTTONUP || event.type == SDL_MOUSEWHEEL;
   return mouse && ImGui::GetIO().WantCaptureMouse;
@@ -159,9 +186,18 @@ void DrawLines(const char* title, const auto& lines) {
 
 void Overlay::Draw(const OverlayStats& stats, MusicChannel* music, const std::deque<std::string>& reloadMessages,
                    const std::vector<std::string>& checkFindings) {
-  if (!visible || !glReady_) return;
+  if (!glReady_) return;
+  if (!visible) {
+    ReleaseHeldKeys();
+    if (inspector) inspector->Hidden();
+    return;
+  }
   ImGui_ImplOpenGL3_NewFrame();
   ImGui_ImplSDL2_NewFrame();
+  // The backend asks SDL where the pointer is, and SDL knows only over a window it gave the focus:
+  // over one without (an offscreen window, events handed on by another program) the latest mouse
+  // event tells.
+  if (!ImGui::IsMousePosValid() && pointer_) ImGui::GetIO().MousePos = ImVec2((*pointer_)[0], (*pointer_)[1]);
   ImGui::NewFrame();
   const ImVec2 display = ImGui::GetIO().DisplaySize;
   const std::array<float, 2> first = FirstPanelSize(display.x, display.y);
@@ -184,8 +220,10 @@ void Overlay::Draw(const OverlayStats& stats, MusicChannel* music, const std::de
   DrawLines("reloads", reloadMessages);
   DrawLines("check", checkFindings);
   ImGui::End();
+  if (inspector) inspector->Draw(music ? static_cast<float>(music->PositionSeconds()) : 0.0f);
   ImGui::Render();
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+  ReleaseHeldKeys();
   // Dear ImGui asks for a save a few seconds after the panel was moved or resized.
   if (ImGui::GetIO().WantSaveIniSettings) SaveSettings();
 }

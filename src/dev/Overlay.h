@@ -2,8 +2,9 @@
 // The overlay of development mode (Dear ImGui through its SDL2 and OpenGL 3 backends): frames per
 // second and a frame-time graph, CPU time of the graph's evaluation, CPU and GPU time of the
 // frame and of each pass (each labelled group, and "other" for the rest), the time with a bar
-// that seeks, the loop range, and the latest reload messages and --check findings. It is drawn into the window after the frame has been blitted
-// there, so it never reaches the back buffer, rendered frames or screenshots.
+// that seeks, the loop range, and the latest reload messages and --check findings; in development
+// mode the inspector beside it, as a window of its own. It is drawn into the window after the frame
+// has been blitted there, so it never reaches the back buffer, rendered frames or screenshots.
 //
 // The panel can be moved, resized and collapsed with the mouse; where it is and how large is kept
 // in a small settings file (Dear ImGui's ini format) and restored by the next run. Its first size
@@ -13,6 +14,8 @@
 #include <array>
 #include <deque>
 #include <filesystem>
+#include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,6 +27,7 @@ struct SDL_Window;
 
 namespace orvane {
 
+class Inspector;
 class MusicChannel;
 
 // One line of the pass table: a label's CPU time (issuing its commands) and GPU time in one frame.
@@ -69,13 +73,19 @@ public:
   Overlay(const Overlay&) = delete;
   Overlay& operator=(const Overlay&) = delete;
 
-  // True when the overlay took the event (a mouse event over it).
+  // True when the overlay took the event: a mouse event over it, a key while typing into one of its
+  // fields, or a key of the inspector (Ctrl+Z, Ctrl+Shift+Z, Ctrl+S).
   bool TakeEvent(const SDL_Event& event);
+  // Whether a field of the overlay takes the keys typed (as of the last frame drawn): keys then
+  // belong to it rather than to development mode.
+  bool typing() const;
   // Draws into the window's framebuffer (bound by the caller's blit).
   void Draw(const OverlayStats& stats, MusicChannel* music, const std::deque<std::string>& reloadMessages,
             const std::vector<std::string>& checkFindings);
 
   bool visible = true;
+  // Drawn as a window of the overlay when set (development mode); not owned.
+  Inspector* inspector = nullptr;
 
   // False when the backends could not start: the overlay then never draws.
   bool usable() const { return glReady_; }
@@ -84,9 +94,16 @@ public:
 
 private:
   void SaveSettings();
+  void ReleaseHeldKeys();
 
   SDL_Window* window_;
   std::filesystem::path settingsFile_;
+  std::optional<std::array<float, 2>> pointer_;  // where the latest mouse event was
+  // Keys (scancodes) pressed since the last frame, and those of them released meanwhile: Dear
+  // ImGui sees a key's state once a frame, so a tap shorter than a frame is released only once the
+  // frame has seen it down.
+  std::set<int> pressed_;
+  std::set<int> heldReleases_;
   std::array<float, 2> panelSize_{};
   bool drawn_ = false;
   bool ownsContext_ = false;

@@ -136,6 +136,29 @@ TEST(LiveOverrides, UndoAndRedoStepThroughSetsAndReleases) {
   EXPECT_EQ(InputNow(graph, kOffset, 0.0f), 2.0f);
 }
 
+TEST(LiveOverrides, TheChangesOfOneDragAreOneStep) {
+  testing::LoadedGraph graph(kDocument);
+  LiveOverrides overrides;
+  OperatorList& ops = graph.player.operators;
+  overrides.Set(ops, kFrequency, 2.0f);
+  for (float offset : {1.0f, 1.5f, 2.5f}) overrides.Set(ops, kOffset, offset, offset != 1.0f);
+  EXPECT_EQ(InputNow(graph, kOffset, 0.0f), 2.5f);
+  ASSERT_TRUE(overrides.Undo(ops));  // the whole drag
+  EXPECT_EQ(InputNow(graph, kOffset, 0.0f), 0.5f);
+  EXPECT_EQ(InputNow(graph, kFrequency, 0.0f), 2.0f);
+  ASSERT_TRUE(overrides.Redo(ops));
+  EXPECT_EQ(InputNow(graph, kOffset, 0.0f), 2.5f);
+
+  // A drag of another input, or one after an undo, starts a step of its own.
+  overrides.Set(ops, kFrequency, 3.0f, true);
+  ASSERT_TRUE(overrides.Undo(ops));
+  EXPECT_EQ(InputNow(graph, kFrequency, 0.0f), 2.0f);
+  EXPECT_EQ(InputNow(graph, kOffset, 0.0f), 2.5f);
+  overrides.Set(ops, kOffset, 4.0f, true);
+  ASSERT_TRUE(overrides.Undo(ops));
+  EXPECT_EQ(InputNow(graph, kOffset, 0.0f), 2.5f);
+}
+
 TEST(LiveOverrides, ARebuiltGraphGetsTheOverridesItStillHas) {
   testing::LoadedGraph graph(kDocument);
   LiveOverrides overrides;
