@@ -125,10 +125,13 @@ protected:
     options.clock = [] { return 0.0; };
     player_ = std::make_unique<Player>();
     player_->Setup(adapter(), currentScreen, &draw(), std::make_unique<DeferredSceneStage>(adapter(), &draw()), options);
-    editing_ = std::make_unique<LiveEditing>(*player_, "demo.opr", [this](const std::filesystem::path&, const std::vector<ValueToStore>& values) {
-      written_.insert(written_.end(), values.begin(), values.end());
-      return std::optional<std::string>();
-    });
+    editing_ = std::make_unique<LiveEditing>(*player_, "demo.opr",
+                                             [this](const std::filesystem::path&, std::span<const StoredValue> values) {
+                                               written_.insert(written_.end(), values.begin(), values.end());
+                                               SaveResult result;
+                                               result.stored = static_cast<int32_t>(values.size());
+                                               return result;
+                                             });
     overlay_ = std::make_unique<Overlay>(currentScreen->window, adapter()->context);
     inspector_ = std::make_unique<Inspector>(*player_, *editing_);
     overlay_->inspector = inspector_.get();
@@ -171,7 +174,7 @@ protected:
   std::unique_ptr<LiveEditing> editing_;
   std::unique_ptr<Overlay> overlay_;
   std::unique_ptr<Inspector> inspector_;
-  std::vector<ValueToStore> written_;
+  std::vector<StoredValue> written_;
 };
 
 TEST_F(InspectorTest, AClickedOperatorShowsThePictureItMadeThisFrame) {
@@ -241,8 +244,8 @@ TEST_F(InspectorTest, OverridesAreMarkedReleasedWithARightClickUndoneRedoneAndSa
   EXPECT_FALSE(inspector_->SetInput(kClearR, 0.75f));
   EXPECT_TRUE(overlay_->TakeEvent(Key(SDLK_s, KMOD_LCTRL)));
   ASSERT_EQ(written_.size(), 1u);
-  EXPECT_EQ(written_[0].at, kClearR);
-  EXPECT_EQ(written_[0].name, "Clear.R");
+  EXPECT_EQ((InputAddress{written_[0].operatorIndex, written_[0].inputIndex}), kClearR);
+  EXPECT_EQ(written_[0].inputName, "Clear.R");
   EXPECT_EQ(written_[0].value, OverrideValue(0.75f));
   EXPECT_EQ(editing_->saves(), 1u);
   // Keys without Ctrl are not the inspector's.
