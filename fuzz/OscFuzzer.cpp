@@ -18,17 +18,11 @@
 #include "document/DocumentParser.h"
 #include "graph/GraphLoader.h"
 #include "player/Player.h"
+#include "support/OverrideDocument.h"
 
 namespace {
 
-// #1 Time; #2 Sin with Value <- Time, Amplitude animated, Offset 0.5.
-constexpr const char* kDocument =
-    "operator { type: FinalOutput; }\n"
-    "operator[] { type: Time; }\n"
-    "operator[] { type: Sin;\n"
-    "  input[1] { Amplitude: 2; track { after: 1; key { time: 0; value: 1; } key[] { time: 1; value: 3; } } }\n"
-    "  input[4] { Offset: 0.5; }\n"
-    "  connection { source: 1; sourceProp: \"FloatOut\"; target: 2; targetProp: \"Value\"; } }\n";
+constexpr const char* kDocument = orvane::testing::kOverrideDocument;
 
 // A reply read back must be the message that was written.
 void CheckReply(const orvane::OscReply& reply) {

@@ -8,20 +8,12 @@
 #include "dev/LiveOverrides.h"
 #include "graph/Value.h"
 #include "support/GraphFixture.h"
+#include "support/OverrideDocument.h"
 
 namespace orvane {
 namespace {
 
-// #1 Time; #2 Sin with Value <- Time, Amplitude animated (1 at 0 s, 3 at 1 s), Offset 0.5;
-// #3 LightPass, whose shader inputs are texts and whose scene input holds no value.
-constexpr const char* kDocument =
-    "operator { type: FinalOutput; }\n"
-    "operator[] { type: Time; }\n"
-    "operator[] { type: Sin;\n"
-    "  input[1] { Amplitude: 2; track { after: 1; key { time: 0; value: 1; } key[] { time: 1; value: 3; } } }\n"
-    "  input[4] { Offset: 0.5; }\n"
-    "  connection { source: 1; sourceProp: \"FloatOut\"; target: 2; targetProp: \"Value\"; } }\n"
-    "operator[] { type: LightPass; }\n";
+constexpr const char* kDocument = testing::kOverrideDocument;
 
 constexpr InputAddress kValue{2, 0};
 constexpr InputAddress kAmplitude{2, 1};

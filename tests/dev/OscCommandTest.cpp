@@ -9,20 +9,12 @@
 #include "dev/LiveEditing.h"
 #include "dev/OscCommand.h"
 #include "support/GraphFixture.h"
+#include "support/OverrideDocument.h"
 
 namespace orvane {
 namespace {
 
-// #1 Time; #2 Sin with Value <- Time, Amplitude animated, Offset 0.5; #3 LightPass (scene and text
-// inputs).
-constexpr const char* kDocument =
-    "operator { type: FinalOutput; }\n"
-    "operator[] { type: Time; }\n"
-    "operator[] { type: Sin;\n"
-    "  input[1] { Amplitude: 2; track { after: 1; key { time: 0; value: 1; } key[] { time: 1; value: 3; } } }\n"
-    "  input[4] { Offset: 0.5; }\n"
-    "  connection { source: 1; sourceProp: \"FloatOut\"; target: 2; targetProp: \"Value\"; } }\n"
-    "operator[] { type: LightPass; }\n";
+constexpr const char* kDocument = testing::kOverrideDocument;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInfinity = std::numeric_limits<double>::infinity();

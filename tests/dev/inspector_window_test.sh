@@ -6,15 +6,8 @@
 set -euo pipefail
 orvane="$1"
 keep="${2:-}"
-work="$(mktemp -d)"
-xvfb=""
-player=""
-cleanup() {
-  if [ -n "$player" ]; then kill "$player" 2>/dev/null || true; fi
-  if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
+# shellcheck source=../support/xvfb_window.sh
+. "$(dirname "$0")/../support/xvfb_window.sh"
 
 # The demo: #1 ImageShader fills the frame, its top half red (Param1.X) and its bottom half green;
 # #2 an Image nobody pulls. Thirty seconds of silence as music.
@@ -55,15 +48,7 @@ with wave.open('$demo/music.wav', 'wb') as w:
     w.setnchannels(1); w.setsampwidth(2); w.setframerate(8000); w.writeframes(bytes(2 * 8000 * 30))
 "
 
-# A display number nobody uses.
-for number in $(seq 141 190); do
-  if [ ! -e "/tmp/.X11-unix/X$number" ] && [ ! -e "/tmp/.X$number-lock" ]; then break; fi
-done
-Xvfb ":$number" -screen 0 640x400x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-export DISPLAY=":$number"
-for _ in $(seq 1 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
-export XDG_CONFIG_HOME="$work/config"
+start_xvfb 141 190 640x400
 
 shot() { ffmpeg -loglevel error -y -f x11grab -video_size 640x400 -i "$DISPLAY+0,0" -frames:v 1 "$work/$1.png"; }
 # The colour of a pixel of a screenshot: "R G B".

@@ -6,25 +6,10 @@
 set -euo pipefail
 orvane="$1"
 demo="$2"
-work="$(mktemp -d)"
-xvfb=""
-player=""
-cleanup() {
-  if [ -n "$player" ]; then kill "$player" 2>/dev/null || true; fi
-  if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
+# shellcheck source=../support/xvfb_window.sh
+. "$(dirname "$0")/../support/xvfb_window.sh"
 
-# A display number nobody uses.
-for number in $(seq 90 140); do
-  if [ ! -e "/tmp/.X11-unix/X$number" ] && [ ! -e "/tmp/.X$number-lock" ]; then break; fi
-done
-Xvfb ":$number" -screen 0 800x600x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-export DISPLAY=":$number"
-for _ in $(seq 1 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
-export XDG_CONFIG_HOME="$work/config"
+start_xvfb 90 140 800x600
 settings="$XDG_CONFIG_HOME/orvane/overlay.ini"
 
 # Plays the demo in a 320x180 window until `then` has run, then stops it with SIGTERM.
