@@ -41,9 +41,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   orvane::ParseDocumentBuffer(root, kDocument);
   orvane::LoadGraph(player.operators, orvane::DataAccessor(&root));
   // Saving writes nothing anywhere: the values are taken as stored.
-  orvane::LiveEditing editing(player, "demo.opr", [](const std::filesystem::path&, const std::vector<orvane::ValueToStore>&) {
-    return std::optional<std::string>();
-  });
+  orvane::LiveEditing editing(player, "demo.opr",
+                              [](const std::filesystem::path&, std::span<const orvane::StoredValue> values) {
+                                orvane::SaveResult result;
+                                result.stored = static_cast<int32_t>(values.size());
+                                return result;
+                              });
   for (const orvane::OscPacketPart& part : orvane::ReadOscPacket(std::span(data, size))) {
     const auto* message = std::get_if<orvane::OscMessage>(&part);
     if (!message) continue;

@@ -164,10 +164,10 @@ void DrawTimings(const OverlayStats& stats) {
 void DrawTimeline(MusicChannel& music) {
   const double length = music.DurationSeconds();
   float position = static_cast<float>(music.PositionSeconds());
-  ImGui::Text("%s / %s%s", Clock(position).c_str(), Clock(length).c_str(), music.paused() ? "  (paused)" : "");
+  ImGui::Text("%s / %s%s", Clock(static_cast<double>(position)).c_str(), Clock(length).c_str(), music.paused() ? "  (paused)" : "");
   ImGui::SetNextItemWidth(-1.0f);
   // Clicking or dragging the bar seeks.
-  if (ImGui::SliderFloat("##time", &position, 0.0f, static_cast<float>(length), "%.2f s")) music.Seek(position);
+  if (ImGui::SliderFloat("##time", &position, 0.0f, static_cast<float>(length), "%.2f s")) music.Seek(static_cast<double>(position));
   if (music.loop()) {
     ImGui::Text("loop %s - %s", Clock(music.loop()->start).c_str(), Clock(music.loop()->end).c_str());
   } else {
