@@ -1,16 +1,10 @@
 #include "dev/LiveEditing.h"
 
-#include <cstdio>
 #include <utility>
 
 #include "player/Player.h"
 
 namespace orvane {
-namespace {
-
-constexpr size_t kMessagesKept = 8;
-
-}  // namespace
 
 LiveEditing::LiveEditing(Player& player, std::filesystem::path document)
     : LiveEditing(player, std::move(document), SaveValuesToDocument) {}
@@ -33,36 +27,28 @@ bool LiveEditing::Save() {
   });
   const std::string name = document_.filename().string();
   if (report.error) {
-    Report("could not save " + name + ": " + *report.error);
+    log_.Print("could not save " + name + ": " + *report.error);
   } else {
     ++saves_;
-    Report("saved " + name + " (" + std::to_string(report.saved) + " values)");
+    log_.Print("saved " + name + " (" + std::to_string(report.saved) + " values)");
   }
-  for (const std::string& input : report.animated) Report("not saved: " + input + " is animated");
-  for (const std::string& line : report.leftOut) Report("not saved: " + line);
+  for (const std::string& input : report.animated) log_.Print("not saved: " + input + " is animated");
+  for (const std::string& line : report.leftOut) log_.Print("not saved: " + line);
   return !report.error;
 }
 
 void LiveEditing::GraphRebuilt() {
   for (const std::string& name : overrides_.Reapply(player_.operators)) {
-    Report("override of " + name + " dropped: the reloaded graph has no such unconnected input");
+    log_.Print("override of " + name + " dropped: the reloaded graph has no such unconnected input");
   }
 }
 
 float LiveEditing::FloatNow(InputAddress at, float time) {
-  const OperatorList& graph = player_.operators;
-  if (at.op < 0 || static_cast<size_t>(at.op) >= graph.size()) return 0.0f;
-  const Operator& op = *graph[static_cast<size_t>(at.op)];
-  if (at.input < 0 || static_cast<size_t>(at.input) >= op.inputs.size()) return 0.0f;
+  const Port* input = InputAt(player_.operators, at);
+  if (!input) return 0.0f;
   const float scalar = player_.scalar;
-  op.inputs[static_cast<size_t>(at.input)].Evaluate(time, player_);
+  input->Evaluate(time, player_);
   return std::exchange(player_.scalar, scalar);
-}
-
-void LiveEditing::Report(std::string line) {
-  std::fprintf(stderr, "orvane: %s\n", line.c_str());
-  messages_.push_back(std::move(line));
-  while (messages_.size() > kMessagesKept) messages_.pop_front();
 }
 
 }  // namespace orvane

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "dev/LiveOverrides.h"
+#include "dev/MessageLog.h"
 
 namespace orvane {
 
@@ -50,18 +51,17 @@ public:
   const LiveOverrides& overrides() const { return overrides_; }
   const std::filesystem::path& document() const { return document_; }
   // The latest lines printed, newest last (at most 8).
-  const std::deque<std::string>& messages() const { return messages_; }
+  const std::deque<std::string>& messages() const { return log_.lines(); }
   // How many times the document was written.
   size_t saves() const { return saves_; }
 
 private:
-  void Report(std::string line);
 
   Player& player_;
   std::filesystem::path document_;
   DocumentWriter writer_;
   LiveOverrides overrides_;
-  std::deque<std::string> messages_;
+  MessageLog log_;
   size_t saves_ = 0;
 };
 

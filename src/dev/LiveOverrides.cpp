@@ -8,7 +8,6 @@
 #include "graph/Value.h"
 
 namespace orvane {
-namespace {
 
 Port* InputAt(const OperatorList& graph, InputAddress at) {
   if (at.op < 0 || static_cast<size_t>(at.op) >= graph.size() || !graph[static_cast<size_t>(at.op)]) return nullptr;
@@ -16,6 +15,8 @@ Port* InputAt(const OperatorList& graph, InputAddress at) {
   if (at.input < 0 || static_cast<size_t>(at.input) >= op.inputs.size()) return nullptr;
   return &op.inputs[static_cast<size_t>(at.input)];
 }
+
+namespace {
 
 std::unique_ptr<Function> ConstantFunction(const OverrideValue& value) {
   if (const float* number = std::get_if<float>(&value)) return std::make_unique<ValueFunction>(std::make_unique<Float>(*number));

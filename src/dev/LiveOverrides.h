@@ -30,6 +30,9 @@ struct InputAddress {
   auto operator<=>(const InputAddress&) const = default;
 };
 
+// The input at `at`; null when the graph has no such operator or input.
+Port* InputAt(const OperatorList& graph, InputAddress at);
+
 // A float for float inputs (choices and toggles too), a text for text inputs.
 using OverrideValue = std::variant<float, std::string>;
 

@@ -18,7 +18,6 @@
 namespace orvane {
 namespace {
 
-constexpr size_t kKeptMessages = 8;
 constexpr auto kPollInterval = std::chrono::milliseconds(250);
 
 bool ReadText(const std::string& path, std::string& text) {
@@ -62,13 +61,6 @@ void LiveReload::WatchLoadedFiles() {
   }
 }
 
-void LiveReload::Report(std::string line) {
-  std::fprintf(stderr, "orvane: %s\n", line.c_str());
-  std::fflush(stderr);
-  messages_.push_back(std::move(line));
-  while (messages_.size() > kKeptMessages) messages_.pop_front();
-}
-
 void LiveReload::Poll() {
   const auto now = std::chrono::steady_clock::now();
   if (now - lastCheck_ < kPollInterval) return;
@@ -79,13 +71,13 @@ void LiveReload::Poll() {
 bool LiveReload::ShaderCompiles(const std::string& path) {
   std::string text;
   if (!ReadText(path, text) || text.empty()) {
-    Report(path + ":0: cannot be read (kept the last good version)");
+    log_.Print(path + ":0: cannot be read (kept the last good version)");
     return false;
   }
   const std::optional<int32_t> stage = StageOfFile(path);
   if (!stage) return true;
   const std::optional<CompileError> error = TrialCompile(player_.adapter, text, *stage);
-  if (error) Report(path + ":" + std::to_string(error->line) + ": " + error->message + " (kept the last good version)");
+  if (error) log_.Print(path + ":" + std::to_string(error->line) + ": " + error->message + " (kept the last good version)");
   return !error;
 }
 
@@ -101,7 +93,7 @@ void LiveReload::CheckNow() {
     if (path == document_) {
       std::unique_ptr<DataNode> document;
       if (!LoadDocument(document, document_)) {
-        Report(path + ":0: cannot be read or is empty (kept the last good version)");
+        log_.Print(path + ":0: cannot be read or is empty (kept the last good version)");
         continue;
       }
       lastGoodDocument_ = std::move(document);
@@ -114,7 +106,7 @@ void LiveReload::CheckNow() {
   }
   if (!rebuild) return;
   Rebuild();
-  for (const std::string& path : reloaded) Report("reloaded " + path);
+  for (const std::string& path : reloaded) log_.Print("reloaded " + path);
   WatchLoadedFiles();
 }
 

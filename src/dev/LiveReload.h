@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "dev/MessageLog.h"
 #include "render/CompileError.h"
 
 namespace orvane {
@@ -36,7 +37,7 @@ public:
   size_t rebuilds() const { return rebuilds_; }
 
   // The latest lines printed, newest last (at most 8).
-  const std::deque<std::string>& messages() const { return messages_; }
+  const std::deque<std::string>& messages() const { return log_.lines(); }
 
 private:
   struct Stamp {
@@ -47,7 +48,6 @@ private:
     bool operator==(const Stamp&) const = default;
   };
   static Stamp StampOf(const std::string& path);
-  void Report(std::string line);
   // True when the new text of the shader file compiles; otherwise reports why.
   bool ShaderCompiles(const std::string& path);
   void Rebuild();
@@ -57,7 +57,7 @@ private:
   std::string document_;
   std::unique_ptr<DataNode> lastGoodDocument_;
   std::map<std::string, Stamp> stamps_;
-  std::deque<std::string> messages_;
+  MessageLog log_;
   size_t rebuilds_ = 0;
   std::chrono::steady_clock::time_point lastCheck_{};
 };

@@ -3,8 +3,6 @@
 // frame for the same time.
 
 #include <SDL.h>
-#include <sndfile.h>
-
 #include <map>
 #include <random>
 
@@ -15,8 +13,9 @@
 #include "render/LiveObjects.h"
 #include "render/RenderFixture.h"
 #include "render/Screen.h"
-#include "scene/DeferredSceneStage.h"
 #include "scene/LightVolume.h"
+#include "support/MusicFile.h"
+#include "support/PlayerSetup.h"
 #include "support/TempFolder.h"
 
 namespace orvane {
@@ -115,20 +114,13 @@ protected:
 TEST_F(ReliabilityTest, AThousandResizesLeaveNoErrorAndNoGrowth) {
   std::filesystem::current_path(folder_.path());
   folder_.Write("demo.opr", "operator { type: FinalOutput; }\nMusicPath: \"music.wav\";\n");
-  SF_INFO info{};
-  info.samplerate = 1000;
-  info.channels = 1;
-  info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-  SNDFILE* file = sf_open("music.wav", SFM_WRITE, &info);
-  const std::vector<short> samples(10'000, 0);
-  sf_write_short(file, samples.data(), static_cast<sf_count_t>(samples.size()));
-  sf_close(file);
+  testing::WriteMusic("music.wav", 10, 0);
 
   Player player;
   PlayerOptions options;
   options.output = MusicChannel::Output::Silent;
   options.clock = [] { return 1.0; };  // time stands still: the music never ends
-  player.Setup(adapter(), currentScreen, &draw(), std::make_unique<DeferredSceneStage>(adapter(), &draw()), options);
+  testing::SetupPlayer(player, adapter(), currentScreen, draw(), options);
   ResizeScript script(ResizeSteps());
   const int64_t frames = RunMainLoop(player, *currentScreen, &script);
   EXPECT_GE(frames, 1000);
@@ -149,7 +141,7 @@ TEST_F(ReliabilityTest, AThousandSeeksThroughTheExampleGiveTheSameFrameForTheSam
     PlayerOptions options;
     options.output = MusicChannel::Output::Silent;
     options.clock = [] { return 1.0; };  // only seeks move the time
-    player.Setup(adapter(), currentScreen, &draw(), std::make_unique<DeferredSceneStage>(adapter(), &draw()), options);
+    testing::SetupPlayer(player, adapter(), currentScreen, draw(), options);
     ASSERT_NE(player.music, nullptr);
     const double length = player.music->DurationSeconds();
     std::vector<double> times;

@@ -2,8 +2,6 @@
 // real frame loop, and the music's clock (driven by the test) decides each frame's time.
 
 #include <SDL.h>
-#include <sndfile.h>
-
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -14,7 +12,8 @@
 #include "player/Player.h"
 #include "render/RenderFixture.h"
 #include "render/Screen.h"
-#include "scene/DeferredSceneStage.h"
+#include "support/MusicFile.h"
+#include "support/PlayerSetup.h"
 #include "support/TempFolder.h"
 
 namespace orvane {
@@ -103,14 +102,7 @@ protected:
                   "operator { type: FinalOutput; connection { source: 1; sourceProp: Time; target: 0; targetProp: In; } }\n"
                   "operator[] { type: TestTimeProbe; }\n"
                   "MusicPath: \"music.wav\";\n");
-    SF_INFO info{};
-    info.samplerate = 1000;
-    info.channels = 1;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-    SNDFILE* file = sf_open("music.wav", SFM_WRITE, &info);
-    std::vector<short> samples(static_cast<size_t>(seconds * 1000), 100);
-    sf_write_short(file, samples.data(), static_cast<sf_count_t>(samples.size()));
-    sf_close(file);
+    testing::WriteMusic("music.wav", seconds, 100);
   }
 
   // Plays `frames` frames in development mode (with `extra` options) through the frame loop.
@@ -121,7 +113,7 @@ protected:
     options.clock = [this] { return now_; };
     options.from = line.from.value_or(0.0);
     player_ = std::make_unique<Player>();
-    player_->Setup(adapter(), currentScreen, &draw(), std::make_unique<DeferredSceneStage>(adapter(), &draw()), options);
+    testing::SetupPlayer(*player_, adapter(), currentScreen, draw(), options);
     if (line.loop) player_->music->SetLoop(line.loop->start, line.loop->end);
     player_->music->HoldAtEnd(true);
     PlaybackSession session(line, *player_, *currentScreen);

@@ -8,8 +8,6 @@
 #include <SDL.h>
 #include <imgui.h>
 
-#include <sndfile.h>
-
 #include <algorithm>
 #include <cstring>
 
@@ -20,8 +18,9 @@
 #include "player/Player.h"
 #include "render/RenderFixture.h"
 #include "render/Screen.h"
-#include "scene/DeferredSceneStage.h"
 #include "support/DocumentText.h"
+#include "support/MusicFile.h"
+#include "support/PlayerSetup.h"
 #include "support/TempFolder.h"
 
 namespace orvane {
@@ -95,7 +94,7 @@ protected:
     std::filesystem::current_path(folder_.path());
     SDL_SetWindowSize(currentScreen->window, kWidth, kHeight);
     currentScreen->Resize(kWidth, kHeight);
-    WriteMusic();
+    testing::WriteMusic("music.wav", 10, 0);
   }
   void TearDown() override {
     inspector_.reset();
@@ -107,24 +106,13 @@ protected:
     std::filesystem::current_path(previous_);
   }
 
-  void WriteMusic() {
-    SF_INFO info{};
-    info.samplerate = 1000;
-    info.channels = 1;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-    SNDFILE* file = sf_open("music.wav", SFM_WRITE, &info);
-    std::vector<short> samples(10000, 0);
-    sf_write_short(file, samples.data(), static_cast<sf_count_t>(samples.size()));
-    sf_close(file);
-  }
-
   void Start(const char* document) {
     folder_.Write("demo.opr", document);
     PlayerOptions options;
     options.output = MusicChannel::Output::Silent;
     options.clock = [] { return 0.0; };
     player_ = std::make_unique<Player>();
-    player_->Setup(adapter(), currentScreen, &draw(), std::make_unique<DeferredSceneStage>(adapter(), &draw()), options);
+    testing::SetupPlayer(*player_, adapter(), currentScreen, draw(), options);
     editing_ = std::make_unique<LiveEditing>(*player_, "demo.opr",
                                              [this](const std::filesystem::path&, std::span<const StoredValue> values) {
                                                written_.insert(written_.end(), values.begin(), values.end());
@@ -341,7 +329,7 @@ TEST_F(InspectorTest, WhileAFieldTakesTextTheKeysOfDevelopmentModeWait) {
   options.output = MusicChannel::Output::Silent;
   options.clock = [] { return 0.0; };
   player_ = std::make_unique<Player>();
-  player_->Setup(adapter(), currentScreen, &draw(), std::make_unique<DeferredSceneStage>(adapter(), &draw()), options);
+  testing::SetupPlayer(*player_, adapter(), currentScreen, draw(), options);
   CommandLine line;
   line.dev = true;
   PlaybackSession session(line, *player_, *currentScreen);

@@ -5,17 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 #include "dev/LiveReload.h"
-#include "player/Player.h"
-#include "render/RenderFixture.h"
-#include "render/Screen.h"
-#include "resources/ResourceLoader.h"
-#include "scene/DeferredSceneStage.h"
-#include "support/TempFolder.h"
+#include "dev/PlayingDemoTest.h"
 
 namespace orvane {
 namespace {
@@ -37,39 +31,15 @@ std::string ReadFile(const std::filesystem::path& path) {
   return bytes.str();
 }
 
-class LiveEditingTest : public test::RenderTest {
+class LiveEditingTest : public test::PlayingDemoTest {
 protected:
   void SetUp() override {
-    RenderTest::SetUp();
-    previous_ = std::filesystem::current_path();
-    std::filesystem::current_path(folder_.path());
-    ReleaseLoaderCaches();
-    folder_.Write("demo.opr", kDocument);
-    PlayerOptions options;
-    options.output = MusicChannel::Output::Silent;
-    player_.Setup(adapter(), currentScreen, &draw(), std::make_unique<DeferredSceneStage>(adapter(), &draw()), options);
-  }
-  void TearDown() override {
-    player_.Release();
-    std::filesystem::current_path(previous_);
-    ReleaseLoaderCaches();
+    PlayingDemoTest::SetUp();
+    Play(kDocument);
   }
 
   // The red of the frame's top-left pixel, 8-bit.
-  int FrameRed() {
-    player_.RenderFrame(0.0f);
-    return ReadTexture(*currentScreen->backBuffer)[0];
-  }
-
-  static std::string Prints(const std::function<void()>& action) {
-    ::testing::internal::CaptureStderr();
-    action();
-    return ::testing::internal::GetCapturedStderr();
-  }
-
-  testing::TempFolder folder_;
-  std::filesystem::path previous_;
-  Player player_;
+  int FrameRed() { return FrameColor()[0]; }
 };
 
 TEST_F(LiveEditingTest, OverridesReachTheNextFrameAndReleaseUndoAndRedoToo) {

@@ -8,12 +8,9 @@
 #include <cstdlib>
 
 #include "app/PlaybackSession.h"
-#include "player/Player.h"
-#include "render/RenderFixture.h"
+#include "dev/PlayingDemoTest.h"
 #include "render/Screen.h"
 #include "resources/ResourceLoader.h"
-#include "scene/DeferredSceneStage.h"
-#include "support/TempFolder.h"
 
 namespace orvane {
 namespace {
@@ -29,45 +26,21 @@ std::string SolidCopyShader(const std::string& rgb) {
          "void main() { outColor = vec4(" + rgb + ", 1.0); }\n";
 }
 
-class LiveReloadTest : public test::RenderTest {
+class LiveReloadTest : public test::PlayingDemoTest {
 protected:
   void SetUp() override {
-    RenderTest::SetUp();
-    previous_ = std::filesystem::current_path();
-    std::filesystem::current_path(folder_.path());
+    PlayingDemoTest::SetUp();
     // The overlay of development mode keeps its settings in the test's folder.
     setenv("XDG_CONFIG_HOME", folder_.path().c_str(), 1);
-    ReleaseLoaderCaches();  // the built-in copy shader must not come from an earlier test's cache
     std::filesystem::create_directories("data/shaders");
     folder_.Write(kShaderFile, SolidCopyShader("1.0, 0.0, 0.0"));
-    folder_.Write("demo.opr", "operator { type: FinalOutput; }\n");
-    PlayerOptions options;
-    options.output = MusicChannel::Output::Silent;
-    player_.Setup(adapter(), currentScreen, &draw(), std::make_unique<DeferredSceneStage>(adapter(), &draw()), options);
-  }
-  void TearDown() override {
-    player_.Release();
-    std::filesystem::current_path(previous_);
-    ReleaseLoaderCaches();
-  }
-
-  // The colour of the frame's top-left pixel, RGB 8-bit.
-  std::array<int, 3> FrameColor() {
-    player_.RenderFrame(0.0f);
-    const std::vector<uint8_t> pixels = ReadTexture(*currentScreen->backBuffer);
-    return {pixels[0], pixels[1], pixels[2]};
+    Play("operator { type: FinalOutput; }\n");
   }
 
   // What one check printed on stderr.
   static std::string CheckPrints(LiveReload& reload) {
-    ::testing::internal::CaptureStderr();
-    reload.CheckNow();
-    return ::testing::internal::GetCapturedStderr();
+    return Prints([&] { reload.CheckNow(); });
   }
-
-  testing::TempFolder folder_;
-  std::filesystem::path previous_;
-  Player player_;
 };
 
 TEST_F(LiveReloadTest, AShaderThatCompilesReplacesTheOldOne) {

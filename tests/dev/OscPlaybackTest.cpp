@@ -2,8 +2,6 @@
 // reach the real frame loop, and an override shows in the very next frame's pixels.
 
 #include <SDL.h>
-#include <sndfile.h>
-
 #include <map>
 #include <memory>
 #include <string>
@@ -17,8 +15,9 @@
 #include "render/GpuResource.h"
 #include "render/RenderFixture.h"
 #include "render/Screen.h"
-#include "scene/DeferredSceneStage.h"
+#include "support/MusicFile.h"
 #include "support/OscClient.h"
+#include "support/PlayerSetup.h"
 #include "support/TempFolder.h"
 
 namespace orvane {
@@ -83,14 +82,7 @@ protected:
                   "operator[] { type: Image; input[1] { \"Clear.R\": 0; } input[2] { \"Clear.G\": 0; }"
                   " input[3] { \"Clear.B\": 0; } }\n"
                   "MusicPath: \"music.wav\";\n");
-    SF_INFO info{};
-    info.samplerate = 1000;
-    info.channels = 1;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-    SNDFILE* file = sf_open("music.wav", SFM_WRITE, &info);
-    std::vector<short> samples(10000, 100);
-    sf_write_short(file, samples.data(), static_cast<sf_count_t>(samples.size()));
-    sf_close(file);
+    testing::WriteMusic("music.wav", 10, 100);
   }
   void TearDown() override { std::filesystem::current_path(previous_); }
 
@@ -104,7 +96,7 @@ TEST_F(OscPlaybackTest, AnOverrideReachesTheNextFrameWithoutDevelopmentMode) {
   options.output = MusicChannel::Output::Silent;
   options.clock = [this] { return now_; };
   Player player;
-  player.Setup(adapter(), currentScreen, &draw(), std::make_unique<DeferredSceneStage>(adapter(), &draw()), options);
+  testing::SetupPlayer(player, adapter(), currentScreen, draw(), options);
 
   std::string error;
   std::unique_ptr<OscServer> server = OscServer::Open("127.0.0.1", 0, error);

@@ -14,7 +14,7 @@
 #include "render/RenderFixture.h"
 #include "render/Screen.h"
 #include "resources/ResourceLoader.h"
-#include "scene/DeferredSceneStage.h"
+#include "support/PlayerSetup.h"
 #include "support/RandomGraphs.h"
 #include "support/TempFolder.h"
 
@@ -51,7 +51,7 @@ protected:
     folder_.Write("demo.opr", example_);
     PlayerOptions options;
     options.output = MusicChannel::Output::Silent;
-    player_.Setup(adapter(), currentScreen, &draw(), std::make_unique<DeferredSceneStage>(adapter(), &draw()), options);
+    testing::SetupPlayer(player_, adapter(), currentScreen, draw(), options);
     reload_ = std::make_unique<LiveReload>(player_);
   }
   void TearDown() override {

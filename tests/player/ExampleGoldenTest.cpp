@@ -18,8 +18,8 @@
 #include "render/GpuResource.h"
 #include "render/RenderFixture.h"
 #include "render/Screen.h"
-#include "scene/DeferredSceneStage.h"
 #include "scene/LightVolume.h"
+#include "support/PlayerSetup.h"
 
 namespace orvane {
 namespace {
@@ -63,7 +63,7 @@ protected:
     PlayerOptions options;
     options.output = MusicChannel::Output::Silent;
     options.playMusic = false;
-    player_.Setup(adapter(), currentScreen, &draw(), std::make_unique<DeferredSceneStage>(adapter(), &draw()), options);
+    testing::SetupPlayer(player_, adapter(), currentScreen, draw(), options);
   }
   void TearDown() override {
     player_.Release();

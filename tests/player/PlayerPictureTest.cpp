@@ -16,9 +16,9 @@
 #include "render/GpuResource.h"
 #include "render/RenderFixture.h"
 #include "render/Screen.h"
-#include "scene/DeferredSceneStage.h"
 #include "scene/LightVolume.h"
 #include "scene/SceneDocument.h"
+#include "support/PlayerSetup.h"
 #include "support/TempFolder.h"
 
 namespace orvane {
@@ -94,7 +94,7 @@ protected:
     PlayerOptions options;
     options.output = MusicChannel::Output::Silent;
     options.playMusic = false;
-    player_.Setup(adapter(), currentScreen, &draw(), std::make_unique<DeferredSceneStage>(adapter(), &draw()), options);
+    testing::SetupPlayer(player_, adapter(), currentScreen, draw(), options);
   }
 
   Picture FrameAt(float time) {

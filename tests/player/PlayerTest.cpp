@@ -2,15 +2,14 @@
 // and window events pushed into SDL's queue.
 
 #include "player/Player.h"
-#include "scene/DeferredSceneStage.h"
 
 #include <SDL.h>
-#include <sndfile.h>
-
 #include "app/MainLoop.h"
 #include "graph/OperatorRegistry.h"
 #include "render/RenderFixture.h"
 #include "render/Screen.h"
+#include "support/MusicFile.h"
+#include "support/PlayerSetup.h"
 #include "support/TempFolder.h"
 
 namespace orvane {
@@ -52,14 +51,7 @@ protected:
     if (seconds > 0) {
       text += "MusicPath: \"sound\\\\music.wav\";\n";
       std::filesystem::create_directories("sound");
-      SF_INFO info{};
-      info.samplerate = 1000;
-      info.channels = 1;
-      info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-      SNDFILE* file = sf_open("sound/music.wav", SFM_WRITE, &info);
-      std::vector<short> samples(static_cast<size_t>(seconds * 1000), 100);
-      sf_write_short(file, samples.data(), static_cast<sf_count_t>(samples.size()));
-      sf_close(file);
+      testing::WriteMusic("sound/music.wav", seconds, 100);
     }
     folder_.Write("demo.opr", text);
   }
@@ -68,7 +60,7 @@ protected:
     PlayerOptions options;
     options.output = MusicChannel::Output::Silent;
     options.clock = [this] { return now_ += step_; };
-    player_.Setup(adapter(), currentScreen, &draw(), std::make_unique<DeferredSceneStage>(adapter(), &draw()), options);
+    testing::SetupPlayer(player_, adapter(), currentScreen, draw(), options);
   }
 
   static void Push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1); }

@@ -1,10 +1,12 @@
 """Shared by the tests of the authoring tools: where things are, and running the program."""
 
+import importlib.machinery
 import os
 import struct
 import subprocess
 import sys
 import tempfile
+import types
 import unittest
 import zlib
 from pathlib import Path
@@ -13,6 +15,16 @@ ROOT = Path(__file__).resolve().parents[2]
 sys.path.insert(0, str(ROOT / "tools"))
 
 PROGRAM = os.environ.get("ORVANE_PROGRAM")
+
+
+def load_script(name):
+    """A script of scripts/ (a file without the .py ending) as a module."""
+    loader = importlib.machinery.SourceFileLoader(name.replace("-", "_"), str(ROOT / "scripts" / name))
+    module = types.ModuleType(loader.name)
+    module.__file__ = loader.path
+    sys.modules[loader.name] = module
+    loader.exec_module(module)
+    return module
 
 needs_program = unittest.skipUnless(PROGRAM, "ORVANE_PROGRAM names no built orvane")
 

@@ -2,28 +2,17 @@
 the page is valid for man (no warnings from groff), lists every option of --help, and the
 completion completes options, the values it knows and folders for DEMO_DIR."""
 
-import importlib.machinery
-import importlib.util
 import shlex
 import shutil
 import subprocess
 import unittest
 
-from support import PROGRAM, ROOT, needs_program
+from support import PROGRAM, ROOT, load_script, needs_program
 
 MANUAL = ROOT / "docs" / "orvane.1"
 COMPLETION = ROOT / "docs" / "orvane.bash-completion"
 
-
-def load_generator():
-    loader = importlib.machinery.SourceFileLoader("gen_cli_docs", str(ROOT / "scripts" / "gen-cli-docs"))
-    spec = importlib.util.spec_from_loader("gen_cli_docs", loader)
-    module = importlib.util.module_from_spec(spec)
-    loader.exec_module(module)
-    return module
-
-
-generator = load_generator()
+generator = load_script("gen-cli-docs")
 
 # Stand-ins for bash-completion's helpers, so that the completion runs without the system's copy:
 # _init_completion splits the words, _filedir says which kind of name it would offer.

@@ -1,24 +1,13 @@
 """The house stays as drawn: every include of src/ runs down the floors of src/floors.txt, and the
 README's drawing is that table."""
 
-import importlib.machinery
-import importlib.util
 import tempfile
 import unittest
 from pathlib import Path
 
-from support import ROOT
+from support import ROOT, load_script
 
-
-def load_checker():
-    loader = importlib.machinery.SourceFileLoader("check_floors", str(ROOT / "scripts" / "check-floors"))
-    spec = importlib.util.spec_from_loader("check_floors", loader)
-    module = importlib.util.module_from_spec(spec)
-    loader.exec_module(module)
-    return module
-
-
-checker = load_checker()
+checker = load_script("check-floors")
 TABLE = "0 low other\n1 middle\n2 top side\n"
 
 
